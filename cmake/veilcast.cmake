@@ -1,0 +1,22 @@
+# Shared helpers for the project's targets.
+
+# Pure targets must stay free of Qt Gui and Widgets; fail the configure step if one creeps in.
+function(veilcast_forbid_gui_links target)
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    foreach(lib IN LISTS libs)
+        if(lib MATCHES "Qt6?::(Gui|Widgets)")
+            message(FATAL_ERROR "${target} is a pure target and must not link ${lib}")
+        endif()
+    endforeach()
+endfunction()
+
+# A GoogleTest executable whose cases are registered with CTest one by one.
+function(veilcast_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        VEILCAST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VEILCAST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

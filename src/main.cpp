@@ -1,0 +1,123 @@
+// The studio: scan the command line, keep one instance, build the window, run.
+#include "src/lib/host_commands.h"
+#include "src/lib/launch_scan.h"
+#include "src/lib/single_instance.h"
+#include "src/lib/startup.h"
+#include "ui/bridge/hostchannel.h"
+#include "ui/model/identity.h"
+#include "ui/workspace/widgets/mainwindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace veilcast;
+
+namespace {
+
+bool hasDisplay()
+{
+    auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+QStringList toQStringList(const std::vector<std::string> &args)
+{
+    QStringList list;
+    for (const auto &arg : args)
+        list.append(QString::fromStdString(arg));
+    return list;
+}
+
+std::vector<std::string> toStrings(const QStringList &list)
+{
+    std::vector<std::string> args;
+    for (const auto &item : list)
+        args.push_back(item.toStdString());
+    return args;
+}
+
+QString instanceKey()
+{
+    // A separate key lets tests and second profiles run beside the user's own studio.
+    QByteArray key = qgetenv("VEILCAST_INSTANCE_KEY");
+    return key.isEmpty() ? host::SingleInstance::defaultKey() : QString::fromUtf8(key);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> rawArgs(argv, argv + argc);
+    host::StudioOptions options = host::take_studio_options(rawArgs);
+    if (options.help) {
+        std::fputs(host::studio_usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", identity::kFullName);
+        return 0;
+    }
+
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    host::AppLaunchState launchState(host::parse_launch_media_path(options.launchArgs, cwd));
+
+    host::SingleInstance instance(instanceKey());
+    if (!instance.acquire()) {
+        QCoreApplication secondary(argc, argv);
+        instance.handOver({QString::fromStdString(cwd.string()), toQStringList(options.launchArgs)});
+        return 0;
+    }
+
+    if (!hasDisplay()) {
+        std::fputs("Veilcast Studio needs a graphical display and none was found (set DISPLAY, or render "
+                   "without one with the --capture option).\n",
+                   stderr);
+        return 1;
+    }
+
+    auto config = host::build_config_on_worker();
+    if (!config) {
+        std::fprintf(stderr, "%s\n", config.error().c_str());
+        std::abort();
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(identity::kPackageName));
+    QApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
+
+    host::HostCommands commands(launchState, host::current_platform(), host::process_environment());
+    bridge::HostChannel channel(
+        [&commands](std::string_view command, const model::Json &args) { return commands.invoke(command, args); });
+
+    workspace::MainWindow window;
+    channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
+        if (payload.is_string())
+            window.showRequestedMedia(QString::fromStdString(payload.get<std::string>()));
+    });
+
+    if (!instance.listen())
+        std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);
+    QObject::connect(&instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {
+        window.bringToFront();
+        auto path = host::parse_launch_media_path(toStrings(start.arguments),
+                                                  std::filesystem::path(start.workingDirectory.toStdString()));
+        if (!path)
+            return;
+        std::fprintf(stderr, "[Veilcast] %s: %s\n", bridge::kOpenMediaFileEvent, path->c_str());
+        channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
+    });
+
+    if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
+        window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
+
+    window.show();
+    return QApplication::exec();
+}

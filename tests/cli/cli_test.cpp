@@ -1,0 +1,61 @@
+#include "tests/support/process.h"
+#include "tests/support/tempdir.h"
+#include "ui/model/document.h"
+
+#include <gtest/gtest.h>
+
+using namespace veilcast;
+using veilcast::testsupport::TempDir;
+
+namespace {
+
+testsupport::ProcessResult cli(const QStringList &args, const QString &cwd = {})
+{
+    return testsupport::runProcess(testsupport::builtTool("tools/veilcast-cli/veilcast-cli"), args, cwd);
+}
+
+TEST(Cli, DocCommands)
+{
+    auto demo = cli({"doc", "demo"});
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_EQ(demo.out, model::serializeProject(model::demoProject()) + "\n");
+
+    TempDir dir;
+    const auto good = QString::fromStdString(dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
+    const auto bad = QString::fromStdString(dir.write("b.censor.json", "{\"cues\":[]}").string());
+    EXPECT_EQ(cli({"doc", "check", good}).exitCode, 0);
+    auto rejected = cli({"doc", "check", bad});
+    EXPECT_EQ(rejected.exitCode, 1);
+    EXPECT_EQ(rejected.err, "Invalid .censor.json format: Missing metadata or cues array.\n");
+    EXPECT_EQ(cli({"doc", "format", good}).out, "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
+}
+
+TEST(Cli, HostAndLaunchScan)
+{
+    auto launch = cli({"host", "get_launch_media_path"});
+    EXPECT_EQ(launch.exitCode, 0);
+    EXPECT_EQ(launch.out, "null\n");
+
+    auto missing = cli({"host", "load_media_info", "{\"videoPath\":\"/no/such.mkv\"}"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "File does not exist: /no/such.mkv\n");
+
+    TempDir dir;
+    const std::string clip = dir.write("clip.webm", "x").string();
+    auto scanned = cli({"launch-scan", "--bogus", "clip.webm"}, QString::fromStdString(dir.path().string()));
+    EXPECT_EQ(scanned.out, clip + "\n");
+    auto nothing = cli({"launch-scan", "--video"});
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_EQ(nothing.out, "");
+}
+
+TEST(Studio, OwnOptionsAreNotTakenForMedia)
+{
+    auto help = testsupport::runProcess(testsupport::builtTool("src/veilcast"), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: veilcast"), std::string::npos);
+    auto version = testsupport::runProcess(testsupport::builtTool("src/veilcast"), {"--version"});
+    EXPECT_EQ(version.out, "Veilcast Studio v1.17.0\n");
+}
+
+} // namespace

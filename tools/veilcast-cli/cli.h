@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/model/result.h"
+
+#include <string>
+#include <vector>
+
+namespace veilcast::cli {
+
+// Arguments after the subcommand name.
+using Args = std::vector<std::string>;
+
+// Every subcommand returns the process exit code: 0 success, 1 failure, 2 wrong usage.
+int runHost(const Args &args);
+int runLaunchScan(const Args &args);
+int runDoc(const Args &args);
+
+// Shared plumbing for the subcommands.
+Result<std::string> readTextFile(const std::string &path);
+int usageError(const std::string &message);
+int failure(const std::string &message);
+
+} // namespace veilcast::cli

@@ -1,0 +1,54 @@
+// veilcast-cli: the studio's pure logic from the command line, one subcommand per area.
+#include "tools/veilcast-cli/cli.h"
+#include "ui/model/identity.h"
+
+#include <cstdio>
+#include <string_view>
+
+using namespace veilcast;
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    const char *synopsis;
+    int (*run)(const cli::Args &);
+};
+
+constexpr Command kCommands[] = {
+    {"host", "host COMMAND [JSON-ARGS]       run a host command, print its JSON result", cli::runHost},
+    {"launch-scan", "launch-scan ARG...             print the media path the studio would open", cli::runLaunchScan},
+    {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
+};
+
+void printHelp()
+{
+    std::printf("%s command-line tool\n\nUsage: veilcast-cli COMMAND [ARGS]\n\nCommands:\n", identity::kFullName);
+    for (const auto &command : kCommands)
+        std::printf("  %s\n", command.synopsis);
+    std::printf("\n  --help                         show this help\n  --version                      show the version\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return cli::usageError("No command given.");
+    std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printHelp();
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("%s\n", identity::kFullName);
+        return 0;
+    }
+    cli::Args args(argv + 2, argv + argc);
+    for (const auto &command : kCommands) {
+        if (name == command.name)
+            return command.run(args);
+    }
+    return cli::usageError("Unknown command: " + std::string(name));
+}

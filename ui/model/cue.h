@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ui/model/json.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veilcast::model {
+
+// A region as fractions 0..1 of the video frame; (x, y) is the top-left corner.
+struct MaskBox
+{
+    double x = 0.3;
+    double y = 0.3;
+    double w = 0.4;
+    double h = 0.4;
+
+    bool operator==(const MaskBox &) const = default;
+};
+
+// The region a video cue hides when it carries neither a box nor keyframes.
+inline constexpr MaskBox kDefaultBox{};
+
+MaskBox maskBoxFromJson(const Json &value);
+Json maskBoxToJson(const MaskBox &box);
+
+struct Keyframe
+{
+    std::string id;
+    double timeMs = 0;
+    MaskBox box;
+
+    bool operator==(const Keyframe &) const = default;
+};
+
+Keyframe keyframeFromJson(const Json &value);
+Json keyframeToJson(const Keyframe &keyframe);
+
+// Strength settings; each is absent unless the document holds it. Readers pick their own defaults.
+struct CueParams
+{
+    std::optional<double> blurRadius;
+    std::optional<double> pixelBlockSize;
+    std::optional<double> duckRatio;
+};
+
+inline constexpr double kDefaultBlurRadius = 24;
+inline constexpr double kDefaultPixelBlockSize = 16;
+inline constexpr double kDefaultDuckRatio = 0.2;
+
+// One censor rule. A value over its JSON object: accessors apply the document defaults, setters
+// change only the member they name, so unknown members and their order survive every edit.
+class Cue
+{
+public:
+    Cue();
+    explicit Cue(Json json);
+
+    // A new cue with the members the studio writes first, in the document's order.
+    static Cue make(std::string id, std::string type, std::string action, double startMs, double endMs,
+                    std::string category, std::string severity);
+
+    const Json &json() const { return m_json; }
+
+    std::string id() const;
+    std::string type() const;
+    std::string action() const;
+    double startMs() const;
+    double endMs() const;
+    std::string category() const;
+    std::string severity() const;
+    std::optional<std::string> label() const;
+    std::optional<std::string> reason() const;
+    bool enabled() const;
+    int trackIndex() const;
+    bool hasBox() const;
+    MaskBox box() const;
+    bool hasKeyframes() const;
+    std::vector<Keyframe> keyframes() const;
+    CueParams params() const;
+
+    // Audio and video cues apply with both ends inclusive; skips jump only before their end.
+    bool isActiveAt(double timeMs) const;
+    bool skipTriggersAt(double timeMs) const;
+
+    Cue &set(std::string_view key, Json value);
+    Cue &setId(std::string id) { return set("id", std::move(id)); }
+    Cue &setType(std::string type) { return set("type", std::move(type)); }
+    Cue &setAction(std::string action) { return set("action", std::move(action)); }
+    Cue &setStartMs(double ms) { return set("startMs", jsonNumber(ms)); }
+    Cue &setEndMs(double ms) { return set("endMs", jsonNumber(ms)); }
+    Cue &setCategory(std::string category) { return set("category", std::move(category)); }
+    Cue &setSeverity(std::string severity) { return set("severity", std::move(severity)); }
+    Cue &setLabel(std::string label) { return set("label", std::move(label)); }
+    Cue &setReason(std::string reason) { return set("reason", std::move(reason)); }
+    Cue &setEnabled(bool enabled) { return set("enabled", enabled); }
+    Cue &setTrackIndex(int index) { return set("trackIndex", index); }
+    Cue &setBox(const MaskBox &box) { return set("box", maskBoxToJson(box)); }
+    Cue &setKeyframes(const std::vector<Keyframe> &keyframes);
+    Cue &removeKeyframes();
+    // Sets one strength key, keeping the params record's other keys.
+    Cue &setParam(std::string_view key, double value);
+
+    bool operator==(const Cue &other) const { return m_json == other.m_json; }
+
+private:
+    Json m_json;
+};
+
+} // namespace veilcast::model
