@@ -1,0 +1,240 @@
+// Subtitle commands: format conversion and re-timing, the profanity scan, and subtitle matching.
+#include "tools/veilcast-cli/cli.h"
+#include "ui/model/json.h"
+#include "ui/subtitles/core/medianames.h"
+#include "ui/subtitles/core/profanity.h"
+#include "ui/subtitles/core/retime.h"
+#include "ui/subtitles/core/srtformat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace veilcast::cli {
+
+namespace {
+
+using subtitles::SubtitleList;
+
+constexpr const char *kSubsUsage
+    = "Usage: veilcast-cli subs convert FILE --to srt|vtt\n"
+      "       veilcast-cli subs shift FILE --by MS [--to srt|vtt]\n"
+      "       veilcast-cli subs retime FILE --anchor INDEX:MS --anchor INDEX:MS [--to srt|vtt]";
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+// Whole-file read in one call: subtitle files can run to tens of megabytes.
+Result<std::string> readWholeFile(const std::string &path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return fail("Cannot read " + path);
+    std::string content;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > 0)
+            content.reserve(static_cast<std::size_t>(size));
+        std::rewind(file.get());
+    }
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        content.append(buffer, got);
+    if (std::ferror(file.get()))
+        return fail("Cannot read " + path);
+    return content;
+}
+
+// Subtitle files are decoded as UTF-8, which takes a leading byte-order mark off.
+std::string_view withoutBom(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    return text;
+}
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<subtitles::RetimeAnchor> parseAnchor(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    int index = 0;
+    const std::string_view indexText = text.substr(0, colon);
+    const auto result = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+    if (result.ec != std::errc() || result.ptr != indexText.data() + indexText.size())
+        return std::nullopt;
+    const auto target = parseNumber(text.substr(colon + 1));
+    if (!target)
+        return std::nullopt;
+    return subtitles::RetimeAnchor{index, *target};
+}
+
+// "--name VALUE" or "--name=VALUE" pairs after the file argument.
+struct Options
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    bool valid = true;
+
+    std::vector<std::string> all(std::string_view name) const
+    {
+        std::vector<std::string> found;
+        for (const auto &[key, value] : values) {
+            if (key == name)
+                found.push_back(value);
+        }
+        return found;
+    }
+};
+
+Options parseOptions(const Args &args, std::size_t from)
+{
+    Options options;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg.rfind("--", 0) != 0) {
+            options.valid = false;
+            break;
+        }
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            options.values.emplace_back(arg.substr(2, equals - 2), arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            options.values.emplace_back(arg.substr(2), args[i + 1]);
+            ++i;
+        } else {
+            options.valid = false;
+        }
+    }
+    return options;
+}
+
+bool onlyKnown(const Options &options, std::initializer_list<std::string_view> names)
+{
+    for (const auto &entry : options.values) {
+        if (std::find(names.begin(), names.end(), entry.first) == names.end())
+            return false;
+    }
+    return options.valid;
+}
+
+void writeOut(const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+} // namespace
+
+int runSubs(const Args &args)
+{
+    if (args.size() < 2)
+        return usageError(kSubsUsage);
+    const std::string &action = args[0];
+    const std::string &path = args[1];
+    const Options options = parseOptions(args, 2);
+    if (!onlyKnown(options, {"to", "by", "anchor"}) || options.all("to").size() > 1)
+        return usageError(kSubsUsage);
+
+    const bool inputIsVtt = subtitles::isVttFileName(path);
+    bool toVtt = inputIsVtt;
+    if (const auto to = options.all("to"); !to.empty()) {
+        if (to[0] != "srt" && to[0] != "vtt")
+            return usageError("--to takes srt or vtt.");
+        toVtt = to[0] == "vtt";
+    }
+
+    std::optional<double> shiftBy;
+    std::vector<subtitles::RetimeAnchor> anchors;
+    if (action == "convert") {
+        if (options.all("to").empty() || !options.all("by").empty() || !options.all("anchor").empty())
+            return usageError(kSubsUsage);
+    } else if (action == "shift") {
+        const auto by = options.all("by");
+        if (by.size() != 1 || !options.all("anchor").empty())
+            return usageError(kSubsUsage);
+        shiftBy = parseNumber(by[0]);
+        if (!shiftBy)
+            return usageError("--by takes a number of milliseconds.");
+    } else if (action == "retime") {
+        const auto given = options.all("anchor");
+        if (given.size() != 2 || !options.all("by").empty())
+            return usageError(kSubsUsage);
+        for (const auto &text : given) {
+            const auto anchor = parseAnchor(text);
+            if (!anchor)
+                return usageError("--anchor takes INDEX:MS, the line's position from 0 and its new start.");
+            anchors.push_back(*anchor);
+        }
+    } else {
+        return usageError(kSubsUsage);
+    }
+
+    auto content = readWholeFile(path);
+    if (!content)
+        return failure(content.error());
+    const std::string_view text = withoutBom(*content);
+    SubtitleList cues = inputIsVtt ? subtitles::parseVtt(text) : subtitles::parseSrt(text);
+    if (shiftBy)
+        cues = subtitles::shiftSubtitles(cues, *shiftBy);
+    if (anchors.size() == 2)
+        cues = subtitles::retimeTwoPoint(cues, anchors[0], anchors[1]);
+    writeOut(toVtt ? subtitles::writeVtt(cues) : subtitles::writeSrt(cues));
+    return 0;
+}
+
+int runScan(const Args &args)
+{
+    const Options options = parseOptions(args, 1);
+    if (args.empty() || !onlyKnown(options, {"action"}) || options.all("action").size() > 1)
+        return usageError("Usage: veilcast-cli scan FILE [--action bleep|mute]");
+    std::string action = "bleep";
+    if (const auto given = options.all("action"); !given.empty()) {
+        if (given[0] != "bleep" && given[0] != "mute")
+            return usageError("--action takes bleep or mute.");
+        action = given[0];
+    }
+    auto content = readWholeFile(args[0]);
+    if (!content)
+        return failure(content.error());
+    const auto cues = subtitles::profanityHitsToCues(subtitles::scanProfanity(withoutBom(*content)), action);
+    model::Json list = model::Json::array();
+    for (const auto &cue : cues)
+        list.push_back(cue.json());
+    writeOut(list.dump(2, ' ', false, model::Json::error_handler_t::replace) + "\n");
+    return 0;
+}
+
+int runMatch(const Args &args)
+{
+    if (args.empty())
+        return usageError("Usage: veilcast-cli match VIDEO FILE...");
+    const std::vector<std::string> files(args.begin() + 1, args.end());
+    model::Json list = model::Json::array();
+    for (const auto &match : subtitles::matchSubtitles(args[0], files)) {
+        list.push_back(
+            model::Json{{"filename", match.filename},
+                        {"score", match.score},
+                        {"label", match.label},
+                        {"language", match.language ? model::Json(*match.language) : model::Json()},
+                        {"isForced", match.isForced},
+                        {"isSdh", match.isSdh}});
+    }
+    writeOut(list.dump(2, ' ', false, model::Json::error_handler_t::replace) + "\n");
+    return 0;
+}
+
+} // namespace veilcast::cli
