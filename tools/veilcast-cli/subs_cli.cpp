@@ -6,10 +6,20 @@
 #include "ui/subtitles/core/retime.h"
 #include "ui/subtitles/core/srtformat.h"
 
+#include <QFile>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -24,31 +34,70 @@ constexpr const char *kSubsUsage
       "       veilcast-cli subs shift FILE --by MS [--to srt|vtt]\n"
       "       veilcast-cli subs retime FILE --anchor INDEX:MS --anchor INDEX:MS [--to srt|vtt]";
 
-struct FileCloser
+// A subtitle file's bytes. Mapped rather than read where the system allows it: files of tens of
+// megabytes then cost neither a copy nor a fresh buffer.
+class FileText
 {
-    void operator()(std::FILE *file) const { std::fclose(file); }
+public:
+    static Result<std::unique_ptr<FileText>> open(const std::string &path)
+    {
+        auto text = std::unique_ptr<FileText>(new FileText(path));
+        if (!text->m_file.open(QIODevice::ReadOnly))
+            return fail("Cannot read " + path);
+        const qint64 size = text->m_file.size();
+        if (size > 0) {
+            if (uchar *mapped = text->m_file.map(0, size)) {
+                text->m_view = std::string_view(reinterpret_cast<const char *>(mapped),
+                                                static_cast<std::size_t>(size));
+                return text;
+            }
+        }
+        // Pipes and other unmappable files.
+        text->m_copy = text->m_file.readAll().toStdString();
+        if (text->m_file.error() != QFileDevice::NoError)
+            return fail("Cannot read " + path);
+        text->m_view = text->m_copy;
+        return text;
+    }
+
+    std::string_view view() const { return m_view; }
+
+private:
+    explicit FileText(const std::string &path)
+        : m_file(QString::fromStdString(path))
+    {}
+
+    QFile m_file;
+    std::string m_copy;
+    std::string_view m_view;
 };
 
-// Whole-file read in one call: subtitle files can run to tens of megabytes.
-Result<std::string> readWholeFile(const std::string &path)
+// Reading a large file makes two small allocations per line (its id and its text), and fresh heap
+// pages then cost more than the parsing itself. Where the C library allows it, grow the heap in one
+// step to the size the file will need and let the kernel back it with huge pages.
+void prepareHeapFor(std::size_t fileSize)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return fail("Cannot read " + path);
-    std::string content;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.get());
-        if (size > 0)
-            content.reserve(static_cast<std::size_t>(size));
-        std::rewind(file.get());
-    }
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, got);
-    if (std::ferror(file.get()))
-        return fail("Cannot read " + path);
-    return content;
+#if defined(__linux__) && defined(__GLIBC__)
+    constexpr std::size_t kWorthIt = 8u << 20;
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (fileSize < kWorthIt)
+        return;
+    // Lines, ids and texts take about three times the file. Keep them all in the one heap, which is
+    // grown once here and not given back when the probe is freed.
+    const std::size_t size = std::min<std::size_t>(fileSize * 3, std::size_t{1} << 32);
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(size * 2, 1u << 30)));
+    void *probe = std::malloc(size);
+    if (!probe)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(probe) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(probe) + size) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(probe);
+#else
+    (void)fileSize;
+#endif
 }
 
 // Subtitle files are decoded as UTF-8, which takes a leading byte-order mark off.
@@ -183,17 +232,24 @@ int runSubs(const Args &args)
         return usageError(kSubsUsage);
     }
 
-    auto content = readWholeFile(path);
-    if (!content)
-        return failure(content.error());
-    const std::string_view text = withoutBom(*content);
+    auto file = FileText::open(path);
+    if (!file)
+        return failure(file.error());
+    const std::string_view text = withoutBom(file.value()->view());
+    prepareHeapFor(text.size());
     SubtitleList cues = inputIsVtt ? subtitles::parseVtt(text) : subtitles::parseSrt(text);
     if (shiftBy)
         cues = subtitles::shiftSubtitles(cues, *shiftBy);
     if (anchors.size() == 2)
         cues = subtitles::retimeTwoPoint(cues, anchors[0], anchors[1]);
-    writeOut(toVtt ? subtitles::writeVtt(cues) : subtitles::writeSrt(cues));
-    return 0;
+    const auto sink = [](std::string_view piece) {
+        std::fwrite(piece.data(), 1, piece.size(), stdout);
+    };
+    if (toVtt)
+        subtitles::writeVtt(cues, sink);
+    else
+        subtitles::writeSrt(cues, sink);
+    return std::fflush(stdout) == 0 ? 0 : failure("Cannot write the result.");
 }
 
 int runScan(const Args &args)
@@ -207,10 +263,11 @@ int runScan(const Args &args)
             return usageError("--action takes bleep or mute.");
         action = given[0];
     }
-    auto content = readWholeFile(args[0]);
-    if (!content)
-        return failure(content.error());
-    const auto cues = subtitles::profanityHitsToCues(subtitles::scanProfanity(withoutBom(*content)), action);
+    auto file = FileText::open(args[0]);
+    if (!file)
+        return failure(file.error());
+    const auto cues
+        = subtitles::profanityHitsToCues(subtitles::scanProfanity(withoutBom(file.value()->view())), action);
     model::Json list = model::Json::array();
     for (const auto &cue : cues)
         list.push_back(cue.json());

@@ -25,6 +25,8 @@ std::string cueId(std::string_view prefix, int blockNumber)
 
 std::string joinLines(const std::vector<std::string_view> &lines, std::size_t from)
 {
+    if (from + 1 == lines.size())
+        return std::string(lines[from]);
     std::size_t size = 0;
     for (std::size_t i = from; i < lines.size(); ++i)
         size += lines[i].size() + 1;
@@ -53,26 +55,31 @@ bool startsWithWebVtt(std::string_view text)
     return true;
 }
 
-std::string writeBlocks(const SubtitleList &cues, std::string_view header, char separator)
-{
-    // Sort positions rather than the lines themselves: the list is left untouched and no text is copied.
-    std::vector<std::size_t> order(cues.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto byStart = [&cues](std::size_t a, std::size_t b) {
-        return cues[a].startMs < cues[b].startMs;
-    };
-    if (!std::is_sorted(order.begin(), order.end(), byStart))
-        std::stable_sort(order.begin(), order.end(), byStart);
+constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::string_view kVttHeader = "WEBVTT\n\n";
 
-    std::size_t size = header.size();
-    for (const auto &cue : cues)
-        size += cue.text.size() + 48;
+void writeBlocks(const SubtitleList &cues, std::string_view header, char separator, const TextSink &sink)
+{
+    // Files are nearly always in time order already; otherwise sort positions rather than the lines
+    // themselves, so the list stays untouched and no text is copied.
+    const auto earlier = [](const SubtitleCue &a, const SubtitleCue &b) {
+        return a.startMs < b.startMs;
+    };
+    std::vector<std::size_t> order;
+    if (!std::is_sorted(cues.begin(), cues.end(), earlier)) {
+        order.resize(cues.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&cues, &earlier](std::size_t a, std::size_t b) {
+            return earlier(cues[a], cues[b]);
+        });
+    }
+
     std::string out;
-    out.reserve(size);
+    out.reserve(kPieceSize + 4096);
     out.append(header);
     char number[24];
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const SubtitleCue &cue = cues[order[i]];
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        const SubtitleCue &cue = order.empty() ? cues[i] : cues[order[i]];
         if (i != 0)
             out.push_back('\n');
         const auto result = std::to_chars(number, number + sizeof number, i + 1);
@@ -84,8 +91,24 @@ std::string writeBlocks(const SubtitleList &cues, std::string_view header, char 
         out.push_back('\n');
         out.append(cue.text);
         out.push_back('\n');
+        if (out.size() >= kPieceSize) {
+            sink(out);
+            out.clear();
+        }
     }
-    return out;
+    if (!out.empty())
+        sink(out);
+}
+
+std::string writeWhole(const SubtitleList &cues, std::string_view header, char separator)
+{
+    std::size_t size = header.size();
+    for (const auto &cue : cues)
+        size += cue.text.size() + 48;
+    std::string text;
+    text.reserve(size);
+    writeBlocks(cues, header, separator, [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 } // namespace
@@ -152,12 +175,22 @@ SubtitleList parseSubtitleFile(std::string_view fileName, std::string_view text)
 
 std::string writeSrt(const SubtitleList &cues)
 {
-    return writeBlocks(cues, {}, ',');
+    return writeWhole(cues, {}, ',');
 }
 
 std::string writeVtt(const SubtitleList &cues)
 {
-    return writeBlocks(cues, "WEBVTT\n\n", '.');
+    return writeWhole(cues, kVttHeader, '.');
+}
+
+void writeSrt(const SubtitleList &cues, const TextSink &sink)
+{
+    writeBlocks(cues, {}, ',', sink);
+}
+
+void writeVtt(const SubtitleList &cues, const TextSink &sink)
+{
+    writeBlocks(cues, kVttHeader, '.', sink);
 }
 
 } // namespace veilcast::subtitles

@@ -3,6 +3,7 @@
 #include "ui/subtitles/core/subtitlecue.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,11 @@ SubtitleList parseSubtitleFile(std::string_view fileName, std::string_view text)
 std::string writeSrt(const SubtitleList &cues);
 // "WEBVTT", a blank line, then the same blocks with "." before the milliseconds.
 std::string writeVtt(const SubtitleList &cues);
+
+// The same texts handed out in pieces of about a megabyte, so a very large file never has to sit in
+// memory twice.
+using TextSink = std::function<void(std::string_view)>;
+void writeSrt(const SubtitleList &cues, const TextSink &sink);
+void writeVtt(const SubtitleList &cues, const TextSink &sink);
 
 } // namespace veilcast::subtitles

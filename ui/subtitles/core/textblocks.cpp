@@ -1,5 +1,7 @@
 #include "ui/subtitles/core/textblocks.h"
 
+#include <cstring>
+
 namespace veilcast::subtitles {
 
 namespace {
@@ -164,24 +166,21 @@ BlockReader::BlockReader(std::string_view text, LineBreaks breaks)
 std::string_view BlockReader::nextLine()
 {
     const char *const begin = m_text.data() + m_pos;
-    const char *const end = m_text.data() + m_text.size();
-    const char *p = begin;
-    if (m_breaks == LineBreaks::LfOnly) {
-        while (p != end && *p != '\n')
-            ++p;
-    } else {
-        while (p != end && *p != '\n' && *p != '\r')
-            ++p;
+    const std::size_t left = m_text.size() - m_pos;
+    // memchr is vectorised; a CR is looked for only within the line a line feed ends.
+    const void *lf = std::memchr(begin, '\n', left);
+    const char *stop = lf ? static_cast<const char *>(lf) : begin + left;
+    const char *next = lf ? stop + 1 : stop;
+    if (m_breaks == LineBreaks::CrAndLf) {
+        if (const void *cr = std::memchr(begin, '\r', static_cast<std::size_t>(stop - begin))) {
+            // A lone CR breaks the line; CR LF is one break.
+            next = static_cast<const char *>(cr) + 1 == stop && lf ? stop + 1
+                                                                   : static_cast<const char *>(cr) + 1;
+            stop = static_cast<const char *>(cr);
+        }
     }
-    const std::string_view line(begin, static_cast<std::size_t>(p - begin));
-    if (p != end) {
-        // CR LF counts as one break.
-        if (*p == '\r' && p + 1 != end && p[1] == '\n')
-            ++p;
-        ++p;
-    }
-    m_pos = static_cast<std::size_t>(p - m_text.data());
-    return line;
+    m_pos = static_cast<std::size_t>(next - m_text.data());
+    return std::string_view(begin, static_cast<std::size_t>(stop - begin));
 }
 
 bool BlockReader::next(std::vector<std::string_view> &lines)
