@@ -16,8 +16,19 @@ using namespace veilcast::testsupport;
 
 namespace {
 
-const std::filesystem::path kCorpus
-    = std::filesystem::path(VEILCAST_SOURCE_DIR) / "tests/data/subtitles/corpus";
+const std::filesystem::path kData = std::filesystem::path(VEILCAST_SOURCE_DIR) / "tests/data/subtitles";
+// Shapes ffmpeg reads as the studio does: BOM, CR LF and lone CR, cue settings, NOTE blocks and cue
+// identifiers, white-space-only separator lines, times past 100 hours.
+const std::filesystem::path kCorpus = kData / "corpus";
+// Shapes ffmpeg 5.1 reads otherwise (a number before the times, STYLE and REGION blocks, stray blocks
+// between cues, which it folds into the cue before): each NAME has a twin NAME.plain.srt in a form
+// ffmpeg reads, and the studio must read NAME as ffmpeg reads the twin.
+const std::filesystem::path kOddShapes = kData / "odd_shapes";
+
+bool isPlainTwin(const std::filesystem::path &file)
+{
+    return file.stem().extension() == ".plain";
+}
 
 // ffprobe's hex dump of a packet: "00000000: 4865 6c6c 6f0a ...  Hello." per 16 bytes.
 std::string fromHexDump(const std::string &dump)
@@ -107,7 +118,23 @@ TEST(FfmpegPeer, CorpusReadsTheSameInBoth)
         EXPECT_FALSE(byStudio.empty()) << entry.path();
         EXPECT_EQ(byStudio, readByFfmpeg(entry.path())) << entry.path();
     }
-    EXPECT_GE(files, 6);
+    EXPECT_GE(files, 7);
+}
+
+TEST(FfmpegPeer, OddShapesReadAsFfmpegReadsTheirPlainTwins)
+{
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(kOddShapes)) {
+        if (isPlainTwin(entry.path()))
+            continue;
+        ++files;
+        auto twin = entry.path();
+        twin.replace_extension(".plain.srt");
+        const auto byFfmpeg = readByFfmpeg(twin);
+        EXPECT_FALSE(byFfmpeg.empty()) << twin;
+        EXPECT_EQ(readByStudio(entry.path()), byFfmpeg) << entry.path();
+    }
+    EXPECT_GE(files, 3);
 }
 
 // The command-line conversion, both ways, over every corpus file: ffmpeg reads the converted file
