@@ -80,6 +80,7 @@ void prepareHeapFor(std::size_t fileSize)
 #if defined(__linux__) && defined(__GLIBC__)
     constexpr std::size_t kWorthIt = 8u << 20;
     constexpr std::uintptr_t kHugePage = 2u << 20;
+    constexpr int kDefaultMmapMax = 65536;
     if (fileSize < kWorthIt)
         return;
     // Lines, ids and texts take about three times the file. Keep them all in the one heap, which is
@@ -88,8 +89,10 @@ void prepareHeapFor(std::size_t fileSize)
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(size * 2, 1u << 30)));
     void *probe = std::malloc(size);
-    if (!probe)
+    if (!probe) {
+        mallopt(M_MMAP_MAX, kDefaultMmapMax);
         return;
+    }
     const auto begin = (reinterpret_cast<std::uintptr_t>(probe) + kHugePage - 1) & ~(kHugePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(probe) + size) & ~(kHugePage - 1);
     if (end > begin)

@@ -117,8 +117,9 @@ SubtitleList parseSrt(std::string_view text, std::int64_t nowMs)
 {
     const std::string prefix = "sub-" + std::to_string(nowMs) + "-";
     SubtitleList cues;
-    // A typical block is a number, a timing line and one or two text lines.
-    cues.reserve(text.size() / 64);
+    // A typical block is a number, a timing line and one or two text lines; a file that is not SRT
+    // at all must not reserve gigabytes.
+    cues.reserve(std::min<std::size_t>(text.size() / 64, std::size_t{1} << 22));
     BlockReader reader(text, LineBreaks::CrAndLf);
     std::vector<std::string_view> lines;
     while (reader.next(lines)) {
