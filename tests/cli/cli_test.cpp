@@ -21,13 +21,15 @@ TEST(Cli, DocCommands)
     EXPECT_EQ(demo.out, model::serializeProject(model::demoProject()) + "\n");
 
     TempDir dir;
-    const auto good = QString::fromStdString(dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
+    const auto good = QString::fromStdString(
+        dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
     const auto bad = QString::fromStdString(dir.write("b.censor.json", "{\"cues\":[]}").string());
     EXPECT_EQ(cli({"doc", "check", good}).exitCode, 0);
     auto rejected = cli({"doc", "check", bad});
     EXPECT_EQ(rejected.exitCode, 1);
     EXPECT_EQ(rejected.err, "Invalid .censor.json format: Missing metadata or cues array.\n");
-    EXPECT_EQ(cli({"doc", "format", good}).out, "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
+    EXPECT_EQ(cli({"doc", "format", good}).out,
+              "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
 }
 
 TEST(Cli, HostAndLaunchScan)
