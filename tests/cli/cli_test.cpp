@@ -60,4 +60,16 @@ TEST(Studio, OwnOptionsAreNotTakenForMedia)
     EXPECT_EQ(version.out, "Veilcast Studio v1.17.0\n");
 }
 
+TEST(Studio, SaysPlainlyWhenThereIsNoDisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("VEILCAST_INSTANCE_KEY"), QStringLiteral("veilcast-test-no-display"));
+    auto run = testsupport::runProcess(testsupport::builtTool("src/veilcast"), {}, {}, 30000, env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Veilcast Studio needs a graphical display and none was found (set DISPLAY, or render "
+                       "without one with the --capture option).\n");
+}
+
 } // namespace

@@ -29,9 +29,11 @@ TEST(ParseProject, RejectsWhatIsNotADocument)
 
 TEST(ParseProject, ReportsTheReadersErrorForBrokenJson)
 {
-    auto result = parseProject("{\"metadata\": ");
-    ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error().find("parse error"), std::string::npos) << result.error();
+    for (const char *text : {"{\"metadata\": ", "{\"metadata\":{},\"cues\":[1e999]}", "{\"a\":\"\xff\"}"}) {
+        auto result = parseProject(text);
+        ASSERT_FALSE(result.ok()) << text;
+        EXPECT_NE(result.error().find("[json.exception."), std::string::npos) << result.error();
+    }
 }
 
 TEST(ParseProject, AcceptsAnyTruthyMetadataAndAnEmptyCueList)

@@ -18,7 +18,8 @@ Result<Project> parseProject(std::string_view text)
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
+        // Syntax errors, and numbers too large for a double ("1e999").
         return fail(error.what());
     }
     if (!root.is_object())
