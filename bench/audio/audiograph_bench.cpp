@@ -41,7 +41,8 @@ void renderCallback(benchmark::State &state)
         benchmark::DoNotOptimize(out.data());
     }
     // Seconds of sound rendered per second of CPU: how many times faster than real time.
-    state.counters["x_realtime"] = benchmark::Counter(1024.0 / 48000.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"]
+        = benchmark::Counter(1024.0 / 48000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(renderCallback)->Arg(0)->Arg(1)->ArgName("bleep");
 
