@@ -2,6 +2,8 @@
 #include "tests/support/tempdir.h"
 #include "ui/playback/audio/waveformdecoder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -181,6 +183,25 @@ TEST_F(WaveformDecoder, ALaterRequestWinsAndTheEarlierNeverReportsAfterIt)
                                  [&] { return !delivered.empty() && delivered.back() == later; }));
     EXPECT_LE(delivered.size(), 2u);
     EXPECT_NEAR(lastPeaks.at(400), rampLevel(400), 1e-3);
+}
+
+TEST_F(WaveformDecoder, PeaksCommandPrintsTheLevelsOrExitsWithTheError)
+{
+    const QString cli = veilcast::testsupport::builtTool("tools/veilcast-cli/veilcast-cli");
+    const auto good
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("ramp.wav"))});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    const auto levels = nlohmann::json::parse(good.out);
+    ASSERT_TRUE(levels.is_array());
+    ASSERT_EQ(levels.size(), 800u);
+    for (std::size_t i = 0; i < 800; i += 50)
+        EXPECT_NEAR(levels[i].get<double>(), rampLevel(i), 1e-3);
+
+    const auto bad
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("no-audio.mp4"))});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("No audio stream in "), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.out.empty());
 }
 
 } // namespace
