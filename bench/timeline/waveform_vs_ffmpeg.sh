@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Waveform summary of a 20-minute AAC stereo track: `veilcast-cli peaks` against FFmpeg's own
 # single-threaded audio decode of the same file, side by side, with the peak memory of each.
-# A 5-minute file is measured too, to show that the summary's memory does not grow with length.
+# 5-minute files and Matroska copies are measured too, to show how memory depends on length.
 # Usage: bench/timeline/waveform_vs_ffmpeg.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,6 +24,10 @@ make_track() { # minutes file
 echo "generating test tracks in $work (once) ..."
 make_track 20 "$work/track-20min.m4a"
 make_track 5 "$work/track-5min.m4a"
+# The same sound in Matroska, whose sparse index does not grow with the track as MP4's does.
+for m in 5 20; do
+    [[ -s "$work/track-${m}min.mka" ]] || ffmpeg -v error -y -i "$work/track-${m}min.m4a" -c copy "$work/track-${m}min.mka"
+done
 
 measure() { # command... -> prints "wall-seconds max-rss-kib cpu-seconds"
     /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" "$@" >/dev/null 2>&1
@@ -38,6 +42,8 @@ for ((i = 0; i < runs; i++)); do
     theirs+=("$s"); theirmem+=("$m"); theircpu+=("$c")
 done
 read -r short_s short_m short_c < <(measure "$cli" peaks "$work/track-5min.m4a")
+read -r mka5_s mka5_m mka5_c < <(measure "$cli" peaks "$work/track-5min.mka")
+read -r mka20_s mka20_m mka20_c < <(measure "$cli" peaks "$work/track-20min.mka")
 
 o=$(printf '%s\n' "${ours[@]}" | median)
 t=$(printf '%s\n' "${theirs[@]}" | median)
@@ -54,3 +60,5 @@ printf '  time ratio (ours / ffmpeg)         %6.3f   (goal <= 0.5)\n' "$(awk -v 
 echo "5-minute AAC stereo"
 printf '  veilcast-cli peaks                 %6.2f s wall  %6.2f s cpu   peak RSS %7d KiB (vs %d KiB for 20 minutes)\n' \
     "$short_s" "$short_c" "$short_m" "$om"
+echo "Same tracks in Matroska (peak RSS of veilcast-cli peaks)"
+printf '  5 minutes %7d KiB   20 minutes %7d KiB\n' "$mka5_m" "$mka20_m"
