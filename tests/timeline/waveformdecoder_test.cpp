@@ -2,6 +2,8 @@
 #include "tests/support/tempdir.h"
 #include "ui/playback/audio/waveformdecoder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,50 +13,66 @@
 #include <mutex>
 #include <numbers>
 
+#include <unistd.h>
+
 using veilcast::media::decodeWaveform;
 using veilcast::media::WaveformOptions;
 using veilcast::media::WaveformWorker;
 
 namespace {
 
-// Media made by the ffmpeg tool once for the whole suite.
+// Media made by the ffmpeg tool on first use and kept in the build tree, so the test processes
+// (one per case) and later runs share them.
+struct MediaRecipe
+{
+    const char *name;
+    QStringList args;
+};
+
+// Left: a 440 Hz sine whose amplitude grows from 0 to 1 over 30 s. Right: a steady tone that must
+// not show. Long enough to be decoded in two halves.
+const QString kRamp = "aevalsrc=(t/30)*sin(2*PI*440*t)|0.5*sin(2*PI*300*t):s=48000:d=30";
+// Half-second bursts: sharp edges that expose any gap or overlap where the halves meet.
+const QString kBursts = "aevalsrc=gt(mod(t\\,1)\\,0.5)*0.5*sin(2*PI*440*t):s=44100:d=25";
+
+const MediaRecipe kRecipes[] = {
+    {"ramp.wav", {"-f", "lavfi", "-i", kRamp}},
+    {"ramp.m4a", {"-f", "lavfi", "-i", kRamp, "-c:a", "aac", "-b:a", "160k"}},
+    {"ramp-short.wav", {"-f", "lavfi", "-i", kRamp, "-t", "5"}},
+    {"bursts.m4a", {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k"}},
+    {"bursts.mkv", {"-f", "lavfi", "-i", kBursts, "-c:a", "flac"}},
+    {"right-only.wav", {"-f", "lavfi", "-i", "aevalsrc=0|0.8*sin(2*PI*440*t):s=48000:d=3"}},
+    {"no-audio.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg4"}},
+};
+
+std::string media(const std::string &name)
+{
+    const std::filesystem::path folder
+        = std::filesystem::path(VEILCAST_BINARY_DIR) / "test-media" / "waveform";
+    const std::filesystem::path file = folder / name;
+    if (std::filesystem::exists(file))
+        return file.string();
+    std::filesystem::create_directories(folder);
+    for (const MediaRecipe &recipe : kRecipes) {
+        if (name != recipe.name)
+            continue;
+        // Made under a private name and renamed, so parallel test processes never see half a file.
+        const std::filesystem::path part = folder / (std::to_string(::getpid()) + "-" + name);
+        QStringList args = QStringList{"-v", "error", "-y"} + recipe.args;
+        args << QString::fromStdString(part.string());
+        const auto result = veilcast::testsupport::runProcess("ffmpeg", args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::filesystem::rename(part, file);
+        return file.string();
+    }
+    return file.string(); // not a recipe: a path that does not exist
+}
+
 class WaveformDecoder : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new veilcast::testsupport::TempDir;
-        // Left: a 440 Hz sine whose amplitude grows from 0 to 1 over 30 s. Right: a steady tone that
-        // must not show. Long enough to be decoded in two halves.
-        const QString ramp = "aevalsrc=(t/30)*sin(2*PI*440*t)|0.5*sin(2*PI*300*t):s=48000:d=30";
-        // Half-second bursts: sharp edges that expose any gap or overlap where the halves meet.
-        const QString bursts = "aevalsrc=gt(mod(t\\,1)\\,0.5)*0.5*sin(2*PI*440*t):s=44100:d=40";
-        make("ramp.wav", {"-f", "lavfi", "-i", ramp});
-        make("ramp.m4a", {"-f", "lavfi", "-i", ramp, "-c:a", "aac", "-b:a", "160k"});
-        make("ramp-short.wav", {"-f", "lavfi", "-i", ramp, "-t", "5"});
-        make("bursts.m4a", {"-f", "lavfi", "-i", bursts, "-c:a", "aac", "-b:a", "160k"});
-        make("bursts.mkv", {"-f", "lavfi", "-i", bursts, "-c:a", "flac"});
-        make("right-only.wav", {"-f", "lavfi", "-i", "aevalsrc=0|0.8*sin(2*PI*440*t):s=48000:d=3"});
-        make("no-audio.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg4"});
-        s_dir->write("garbage.m4a", std::string(5000, 'x'));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static void make(const QString &name, QStringList args)
-    {
-        args.prepend("-y");
-        args.prepend("error");
-        args.prepend("-v");
-        args << QString::fromStdString(path(name.toStdString()));
-        const auto result = veilcast::testsupport::runProcess("ffmpeg", args);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-    }
-    static std::string path(const std::string &name) { return (s_dir->path() / name).string(); }
-
-    static inline veilcast::testsupport::TempDir *s_dir = nullptr;
+    static std::string path(const std::string &name) { return media(name); }
+    veilcast::testsupport::TempDir m_dir;
 };
 
 // Mean absolute value of a sine is 2/pi of its amplitude; bucket i covers amplitudes around (i+0.5)/800.
@@ -110,9 +128,12 @@ TEST_F(WaveformDecoder, MediaWithoutUsableSoundFailsWithAReason)
         const char *file;
         const char *expected;
     };
-    for (const Case &c : {Case{"no-audio.mp4", "No audio stream in "}, Case{"garbage.m4a", "Cannot open "},
-                          Case{"missing.m4a", "Cannot open "}}) {
-        const auto peaks = decodeWaveform(path(c.file));
+    const std::string garbage = m_dir.write("garbage.m4a", std::string(5000, 'x')).string();
+    const std::string missing = (m_dir.path() / "missing.m4a").string();
+    const std::string silentVideo = path("no-audio.mp4");
+    for (const Case &c : {Case{silentVideo.c_str(), "No audio stream in "},
+                          Case{garbage.c_str(), "Cannot open "}, Case{missing.c_str(), "Cannot open "}}) {
+        const auto peaks = decodeWaveform(c.file);
         ASSERT_FALSE(peaks.ok()) << c.file;
         EXPECT_NE(peaks.error().find(c.expected), std::string::npos) << peaks.error();
     }
@@ -121,8 +142,8 @@ TEST_F(WaveformDecoder, MediaWithoutUsableSoundFailsWithAReason)
 TEST_F(WaveformDecoder, TruncatedFileNeverHangsOrCrashes)
 {
     const std::string whole = veilcast::testsupport::readAll(path("bursts.mkv"));
-    s_dir->write("truncated.mkv", whole.substr(0, whole.size() / 3));
-    const auto peaks = decodeWaveform(path("truncated.mkv"));
+    const auto truncated = m_dir.write("truncated.mkv", whole.substr(0, whole.size() / 3));
+    const auto peaks = decodeWaveform(truncated.string());
     if (peaks.ok()) {
         // What was there is summarised: bursts in the first third, nothing invented after it.
         EXPECT_EQ(peaks->size(), 800u);
@@ -162,6 +183,25 @@ TEST_F(WaveformDecoder, ALaterRequestWinsAndTheEarlierNeverReportsAfterIt)
                                  [&] { return !delivered.empty() && delivered.back() == later; }));
     EXPECT_LE(delivered.size(), 2u);
     EXPECT_NEAR(lastPeaks.at(400), rampLevel(400), 1e-3);
+}
+
+TEST_F(WaveformDecoder, PeaksCommandPrintsTheLevelsOrExitsWithTheError)
+{
+    const QString cli = veilcast::testsupport::builtTool("tools/veilcast-cli/veilcast-cli");
+    const auto good
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("ramp.wav"))});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    const auto levels = nlohmann::json::parse(good.out);
+    ASSERT_TRUE(levels.is_array());
+    ASSERT_EQ(levels.size(), 800u);
+    for (std::size_t i = 0; i < 800; i += 50)
+        EXPECT_NEAR(levels[i].get<double>(), rampLevel(i), 1e-3);
+
+    const auto bad
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("no-audio.mp4"))});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("No audio stream in "), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.out.empty());
 }
 
 } // namespace

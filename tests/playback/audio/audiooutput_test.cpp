@@ -90,19 +90,26 @@ TEST(AudioOutput, DiskDriverCapturesExactlyWhatTheGraphRenders)
 
     const std::string bytes = veilcast::testsupport::readAll(capture);
     const std::size_t frames = bytes.size() / (2 * sizeof(float));
-    ASSERT_GE(frames, 24000u);
-    ASSERT_EQ(static_cast<std::int64_t>(frames), live.framesRendered());
+    const auto rendered = static_cast<std::size_t>(live.framesRendered());
+    ASSERT_GE(rendered, 24000u);
+    // SDL's device thread may write a few silent buffers before the device is unpaused; after those
+    // the file holds every rendered frame, unchanged.
+    ASSERT_GE(frames, rendered);
+    const std::size_t lead = frames - rendered;
+    EXPECT_LE(lead, 16u * 1024u);
     std::vector<float> captured(frames * 2);
     std::memcpy(captured.data(), bytes.data(), frames * 2 * sizeof(float));
+    for (std::size_t i = 0; i < lead * 2; ++i)
+        ASSERT_EQ(captured[i], 0.0f) << "lead-in sample " << i;
 
     SineSource offlineSource(440, 0.5);
     AudioGraph offline;
     offline.setSource(&offlineSource);
     schedule(offline);
-    std::vector<float> expected(frames * 2);
-    offline.render(expected.data(), frames);
+    std::vector<float> expected(rendered * 2);
+    offline.render(expected.data(), rendered);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(captured[i], expected[i]) << "sample " << i;
+        ASSERT_EQ(captured[lead * 2 + i], expected[i]) << "sample " << i;
 }
 
 TEST(AudioOutput, FallsBackToTheDummyDriverSoTheClockStillRuns)

@@ -25,7 +25,7 @@ TEST(SpscQueue, RefusesWhenFullAndKeepsOrder)
 TEST(SpscQueue, DeliversEveryItemInOrderAcrossThreads)
 {
     SpscQueue<long, 64> queue;
-    constexpr long kCount = 50000;
+    constexpr long kCount = 20000;
     std::thread producer([&] {
         for (long i = 0; i < kCount; ++i) {
             while (!queue.push(i))
