@@ -163,8 +163,8 @@ Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &en
     return script;
 }
 
-Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env, std::string_view content,
-                                              std::string_view interfaceContent)
+Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
+                                              std::string_view content, std::string_view interfaceContent)
 {
     auto folder = vlc_extensions_folder(platform, env);
     if (!folder)
@@ -172,7 +172,8 @@ Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup
     const fs::path interfaces = folder->parent_path() / "intf";
     if (auto made = createFolder(interfaces, "Failed to create VLC interface folder: "); !made)
         return fail(made.error());
-    if (auto written = writeInstalled(interfaces / "veilcast_intf.lua", interfaceContent, "veilcast_intf.lua");
+    if (auto written
+        = writeInstalled(interfaces / "veilcast_intf.lua", interfaceContent, "veilcast_intf.lua");
         !written)
         return written;
     if (auto made = createFolder(*folder, "Failed to create VLC extensions folder: "); !made)

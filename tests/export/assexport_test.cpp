@@ -26,9 +26,11 @@ std::vector<std::string> eventLines(const std::string &ass)
 
 TEST(Ass, TimesAreCutToTheCentisecond)
 {
-    for (auto [ms, text] : std::initializer_list<std::pair<double, const char *>>{
-             {1230, "0:00:01.23"}, {1999, "0:00:01.99"}, {3723999, "1:02:03.99"}, {-5, "0:00:00.00"},
-             {36000000, "10:00:00.00"}})
+    for (auto [ms, text] : std::initializer_list<std::pair<double, const char *>>{{1230, "0:00:01.23"},
+                                                                                  {1999, "0:00:01.99"},
+                                                                                  {3723999, "1:02:03.99"},
+                                                                                  {-5, "0:00:00.00"},
+                                                                                  {36000000, "10:00:00.00"}})
         EXPECT_EQ(formatAssTime(ms), text);
 }
 
@@ -44,7 +46,8 @@ TEST(Ass, EventsForEachKindOfCue)
     });
     EXPECT_EQ(eventLines(generateAssSubtitles(doc)),
               (std::vector<std::string>{
-                  "Dialogue: 10,0:00:01.00,0:00:02.00,CensorBox,,0,0,0,,{\\an7\\pos(480,540)\\p1}m 0 0 l 960 0 960 270 0 270{\\p0}",
+                  "Dialogue: 10,0:00:01.00,0:00:02.00,CensorBox,,0,0,0,,{\\an7\\pos(480,540)\\p1}m 0 0 l 960 "
+                  "0 960 270 0 270{\\p0}",
                   "Dialogue: 5,0:00:03.00,0:00:04.00,CensorBadge,,0,0,0,,{\\an8}[ AUDIO MUTED: PROFANITY ]",
                   "Dialogue: 5,0:00:05.00,0:00:06.00,CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: VIOLENCE ]",
                   "Dialogue: 5,0:00:09.00,0:00:10.00,CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: Battle ]",
@@ -57,8 +60,9 @@ TEST(Ass, EventsForEachKindOfCue)
     EXPECT_NE(ass.find("\\pos(160,540)\\p1}m 0 0 l 320 0 320 270 0 270"), std::string::npos);
     // Header alone, ending in its line feed, for a document without events.
     const std::string header = generateAssSubtitles(project({}));
-    EXPECT_TRUE(header.ends_with("[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
-                                 "Effect, Text\n"));
+    EXPECT_TRUE(
+        header.ends_with("[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                         "Effect, Text\n"));
 }
 
 TEST(Ass, DocumentTextCannotOpenATagOrALine)
@@ -72,7 +76,8 @@ TEST(Ass, DocumentTextCannotOpenATagOrALine)
         const std::string text = line.substr(line.find(",,0,0,0,,") + 9);
         // Only the generator's own leading tag block (and a box's closing one) holds braces.
         const size_t firstClose = text.find('}');
-        EXPECT_EQ(text.find('{', 1), line.find("CensorBox") != std::string::npos ? text.find("{\\p0}") : std::string::npos)
+        EXPECT_EQ(text.find('{', 1),
+                  line.find("CensorBox") != std::string::npos ? text.find("{\\p0}") : std::string::npos)
             << line;
         EXPECT_NE(firstClose, std::string::npos);
     }

@@ -20,8 +20,8 @@ TEST(Edl, TimecodesTruncateFrames)
         double fps;
         const char *code;
     } cases[] = {
-        {1500, 24, "00:00:01:12"},    {1999, 24, "00:00:01:23"},  {3725500, 24, "01:02:05:12"},
-        {-500, 24, "00:00:00:00"},    {360000000, 24, "100:00:00:00"}, {1500, 30, "00:00:01:15"},
+        {1500, 24, "00:00:01:12"}, {1999, 24, "00:00:01:23"},       {3725500, 24, "01:02:05:12"},
+        {-500, 24, "00:00:00:00"}, {360000000, 24, "100:00:00:00"}, {1500, 30, "00:00:01:15"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatEdlTimecode(c.ms, c.fps), c.code) << c.ms;
@@ -34,20 +34,21 @@ TEST(Edl, ListsEnabledCuesInStartOrderOneEventEach)
                         cue("video", "blur", 500, 600, "nudity").setEnabled(false),
                         cue("video", "blur", 1000, 1500, "nudity")},
                        "Straße", "");
-    EXPECT_EQ(generateCmxEdl(doc), "TITLE: STRASSE\n"
-                                   "FCM: NON-DROP FRAME\n"
-                                   "\n"
-                                   "001  AX       V     C        00:00:01:00 00:00:02:00 00:00:01:00 00:00:02:00\n"
-                                   "* FROM CLIP: Straße\n"
-                                   "* CENSOR: SKIP [violence] - Fight\n"
-                                   "\n"
-                                   "002  AX       V     C        00:00:01:00 00:00:01:12 00:00:01:00 00:00:01:12\n"
-                                   "* FROM CLIP: Straße\n"
-                                   "* CENSOR: BLUR [nudity] - \n"
-                                   "\n"
-                                   "003  AX       A     C        01:02:05:12 01:02:06:00 01:02:05:12 01:02:06:00\n"
-                                   "* FROM CLIP: Straße\n"
-                                   "* CENSOR: MUTE [profanity] - Swear\n");
+    EXPECT_EQ(generateCmxEdl(doc),
+              "TITLE: STRASSE\n"
+              "FCM: NON-DROP FRAME\n"
+              "\n"
+              "001  AX       V     C        00:00:01:00 00:00:02:00 00:00:01:00 00:00:02:00\n"
+              "* FROM CLIP: Straße\n"
+              "* CENSOR: SKIP [violence] - Fight\n"
+              "\n"
+              "002  AX       V     C        00:00:01:00 00:00:01:12 00:00:01:00 00:00:01:12\n"
+              "* FROM CLIP: Straße\n"
+              "* CENSOR: BLUR [nudity] - \n"
+              "\n"
+              "003  AX       A     C        01:02:05:12 01:02:06:00 01:02:05:12 01:02:06:00\n"
+              "* FROM CLIP: Straße\n"
+              "* CENSOR: MUTE [profanity] - Swear\n");
     EXPECT_EQ(generateCmxEdl(project({}, "x")), "TITLE: X\nFCM: NON-DROP FRAME\n");
 }
 
@@ -76,9 +77,15 @@ TEST(PlaySegments, KeepThePartsBetweenSkips)
          Segments{{0, 10000, 1}, {30000, 40000, 2}}},
         {"short lead-in dropped", {cue("skip", "skip", 150, 5000)}, 10000, Segments{{5000, 10000, 1}}},
         {"to the end", {cue("skip", "skip", 5000, 9850)}, 10000, Segments{{0, 5000, 1}}},
-        {"more than 200 ms left", {cue("skip", "skip", 5000, 9700)}, 10000, Segments{{0, 5000, 1}, {9700, 10000, 2}}},
+        {"more than 200 ms left",
+         {cue("skip", "skip", 5000, 9700)},
+         10000,
+         Segments{{0, 5000, 1}, {9700, 10000, 2}}},
         {"whole media", {cue("skip", "skip", 0, 10000)}, 10000, Segments{{0, 10000, 1}}},
-        {"disabled ignored", {cue("skip", "skip", 0, 10000).setEnabled(false)}, 10000, Segments{{0, 10000, 1}}},
+        {"disabled ignored",
+         {cue("skip", "skip", 0, 10000).setEnabled(false)},
+         10000,
+         Segments{{0, 10000, 1}}},
         {"short gap dropped",
          {cue("skip", "skip", 1000, 2000), cue("skip", "skip", 2150, 3000)},
          5000,
@@ -92,8 +99,10 @@ TEST(Xspf, EscapesEveryTextAndStaysWellFormed)
 {
     auto doc = project({cue("skip", "skip", 5000, 6000)}, "A & B <x> \x01", "My Film & Co/ü 100%.mkv", 8000);
     const std::string xspf = generateXspfPlaylist(doc);
-    EXPECT_NE(xspf.find("      <location>My%20Film%20&amp;%20Co/%C3%BC%20100%25.mkv</location>\n"), std::string::npos);
-    EXPECT_NE(xspf.find("  <title>A &amp; B &lt;x&gt; \xEF\xBF\xBD (Veilcast Cut)</title>\n"), std::string::npos);
+    EXPECT_NE(xspf.find("      <location>My%20Film%20&amp;%20Co/%C3%BC%20100%25.mkv</location>\n"),
+              std::string::npos);
+    EXPECT_NE(xspf.find("  <title>A &amp; B &lt;x&gt; \xEF\xBF\xBD (Veilcast Cut)</title>\n"),
+              std::string::npos);
     EXPECT_NE(xspf.find("        <vlc:option>start-time=6.000</vlc:option>\n"), std::string::npos);
     EXPECT_TRUE(xspf.ends_with("      </extension>\n    </track>\n  </trackList>\n</playlist>"));
 
@@ -116,7 +125,8 @@ TEST(Xspf, EscapesEveryTextAndStaysWellFormed)
             EXPECT_EQ(titles.value(0).toStdString(), "Veilcast Video (Veilcast Cut)");
         }
     }
-    EXPECT_NE(generateXspfPlaylist(project({}, "", "")).find("<location>movie.mp4</location>"), std::string::npos);
+    EXPECT_NE(generateXspfPlaylist(project({}, "", "")).find("<location>movie.mp4</location>"),
+              std::string::npos);
 }
 
 } // namespace

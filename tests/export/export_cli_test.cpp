@@ -15,14 +15,16 @@ namespace {
 
 testsupport::ProcessResult cli(const QStringList &args)
 {
-    return testsupport::runProcess(testsupport::builtTool("tools/veilcast-cli/veilcast-cli"), QStringList{"export"} + args);
+    return testsupport::runProcess(testsupport::builtTool("tools/veilcast-cli/veilcast-cli"),
+                                   QStringList{"export"} + args);
 }
 
 TEST(ExportCli, PrintsOrWritesEachFormat)
 {
     testsupport::TempDir dir;
     const Project doc = hostileProject();
-    const QString path = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
+    const QString path
+        = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
 
     EXPECT_EQ(cli({"--format", "edl", path}).out, generateCmxEdl(doc));
     EXPECT_EQ(cli({"--format", "vlc-intf", path}).out, generateVlcInterface(doc));
@@ -39,7 +41,8 @@ TEST(ExportCli, FfmpegOptionsMapToTheOptionsRecord)
 {
     testsupport::TempDir dir;
     const Project doc = project({cue("skip", "skip", 1000, 2000), cue("audio", "mute", 3000, 4000)});
-    const QString path = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
+    const QString path
+        = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
 
     FfmpegOptions options;
     options.inputFileName = "in put.mkv";
@@ -56,7 +59,8 @@ TEST(ExportCli, FfmpegOptionsMapToTheOptionsRecord)
     auto explained = cli({"--format", "ffmpeg", path, "--explain"});
     EXPECT_EQ(explained.out, "Cut out 1 skip cue interval(s) to remove unrated/sensitive scenes\n"
                              "Silence audio at [3.000s - 4.000s] for profanity\n");
-    EXPECT_EQ(cli({"--format", "ffmpeg", QString::fromStdString(dir.write("e.json", model::serializeProject(project({}))).string()),
+    EXPECT_EQ(cli({"--format", "ffmpeg",
+                   QString::fromStdString(dir.write("e.json", model::serializeProject(project({}))).string()),
                    "--explain"})
                   .out,
               "No active cues found to render.\n");
@@ -65,17 +69,21 @@ TEST(ExportCli, FfmpegOptionsMapToTheOptionsRecord)
 TEST(ExportCli, RejectsWrongUse)
 {
     testsupport::TempDir dir;
-    const QString path = QString::fromStdString(dir.write("doc.json", model::serializeProject(project({}))).string());
+    const QString path
+        = QString::fromStdString(dir.write("doc.json", model::serializeProject(project({}))).string());
     const QString bad = QString::fromStdString(dir.write("bad.json", "{\"cues\":[]}").string());
     struct Case
     {
         QStringList args;
         int exitCode;
     } cases[] = {
-        {{"--format", "pdf", path}, 2},          {{path}, 2},
-        {{"--format", "edl"}, 2},                {{"--format", "edl", path, "--crf", "3"}, 2},
+        {{"--format", "pdf", path}, 2},
+        {{path}, 2},
+        {{"--format", "edl"}, 2},
+        {{"--format", "edl", path, "--crf", "3"}, 2},
         {{"--format", "ffmpeg", path, "--crf", "high"}, 2},
-        {{"--format", "edl", bad}, 1},           {{"--format", "edl", "/no/such/doc.json"}, 1},
+        {{"--format", "edl", bad}, 1},
+        {{"--format", "edl", "/no/such/doc.json"}, 1},
     };
     for (const auto &c : cases) {
         auto run = cli(c.args);

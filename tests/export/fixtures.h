@@ -22,8 +22,8 @@ inline Cue cue(const std::string &type, const std::string &action, double startM
     return Cue::make("cue-" + std::to_string(++counter), type, action, startMs, endMs, category, "high");
 }
 
-inline Project project(std::vector<Cue> cues, const std::string &title = "Film", const std::string &source = "film.mp4",
-                       double durationMs = 60000)
+inline Project project(std::vector<Cue> cues, const std::string &title = "Film",
+                       const std::string &source = "film.mp4", double durationMs = 60000)
 {
     Project p;
     p.setTitle(title).setSourceFile(source).setDurationMs(durationMs);
@@ -33,14 +33,17 @@ inline Project project(std::vector<Cue> cues, const std::string &title = "Film",
 
 // Text that has broken generated files before: string and comment closers of every kind,
 // quotes, backslashes, line breaks, markup and override blocks.
-inline const std::string kHostileText = "]==] ]] \" ' \\ \\\" \n--[[ x\r\n<b>&amp;</b> {\\p1}m 0 0 l 9 0{\\p0} \\N ; ,$(id)`id`";
+inline const std::string kHostileText
+    = "]==] ]] \" ' \\ \\\" \n--[[ x\r\n<b>&amp;</b> {\\p1}m 0 0 l 9 0{\\p0} \\N ; ,$(id)`id`";
 
 inline Project hostileProject()
 {
     std::vector<Cue> cues;
     cues.push_back(cue("skip", "skip", 1000, 2000, kHostileText).setLabel(kHostileText));
-    cues.push_back(cue("audio", "mute", 3000, 4000, kHostileText).setLabel(kHostileText).setReason(kHostileText));
-    cues.push_back(cue("video", "blackout", 500, 900, kHostileText).setBox({0.1, 0.1, 0.2, 0.2}).setLabel(kHostileText));
+    cues.push_back(
+        cue("audio", "mute", 3000, 4000, kHostileText).setLabel(kHostileText).setReason(kHostileText));
+    cues.push_back(
+        cue("video", "blackout", 500, 900, kHostileText).setBox({0.1, 0.1, 0.2, 0.2}).setLabel(kHostileText));
     cues.push_back(cue("skip", kHostileText, 4500, 4800, kHostileText));
     return project(std::move(cues), kHostileText, "clip.mkv", 6000);
 }

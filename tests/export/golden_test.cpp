@@ -36,14 +36,38 @@ TEST(Golden, DemoDocumentExportsAreByteExact)
 {
     const Project demo = model::demoProject();
     const std::pair<const char *, std::function<std::string()>> files[] = {
-        {"demo.ass", [&] { return generateAssSubtitles(demo); }},
-        {"demo.xspf", [&] { return generateXspfPlaylist(demo); }},
-        {"demo.edl", [&] { return generateCmxEdl(demo); }},
-        {"demo.mpv.lua", [&] { return generateMpvScript(demo); }},
-        {"veilcast.glsl", [] { return generateMpvShader(); }},
-        {"demo.vlc.lua", [&] { return generateVlcExtension(demo); }},
-        {"demo.vlc_intf.lua", [&] { return generateVlcInterface(demo); }},
-        {"demo.ffmpeg.txt", [&] { return ffmpegGolden(demo); }},
+        {"demo.ass",
+         [&] {
+             return generateAssSubtitles(demo);
+         }},
+        {"demo.xspf",
+         [&] {
+             return generateXspfPlaylist(demo);
+         }},
+        {"demo.edl",
+         [&] {
+             return generateCmxEdl(demo);
+         }},
+        {"demo.mpv.lua",
+         [&] {
+             return generateMpvScript(demo);
+         }},
+        {"veilcast.glsl",
+         [] {
+             return generateMpvShader();
+         }},
+        {"demo.vlc.lua",
+         [&] {
+             return generateVlcExtension(demo);
+         }},
+        {"demo.vlc_intf.lua",
+         [&] {
+             return generateVlcInterface(demo);
+         }},
+        {"demo.ffmpeg.txt",
+         [&] {
+             return ffmpegGolden(demo);
+         }},
     };
     const bool update = std::getenv("VEILCAST_UPDATE_GOLDEN") != nullptr;
     for (const auto &[name, generate] : files) {

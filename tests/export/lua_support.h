@@ -30,11 +30,12 @@ inline std::string fromHex(const std::string &hex)
 }
 
 // Runs a harness on a generated file; its "key=hex" lines come back decoded, in order.
-inline Reports runHarness(const std::string &harness, const std::string &generatedFile, const QStringList &extra = {},
-                          std::string *errors = nullptr)
+inline Reports runHarness(const std::string &harness, const std::string &generatedFile,
+                          const QStringList &extra = {}, std::string *errors = nullptr)
 {
     // The harness loads report.lua from arg[1]; the generated file is arg[2], then the extras.
-    QStringList args{QString::fromStdString(harnessPath(harness)), QString::fromStdString(harnessPath("report.lua")),
+    QStringList args{QString::fromStdString(harnessPath(harness)),
+                     QString::fromStdString(harnessPath("report.lua")),
                      QString::fromStdString(generatedFile)};
     args += extra;
     auto run = testsupport::runProcess(tool(kPlayerLua), args, {}, 30000);
@@ -80,8 +81,8 @@ inline std::string luaSyntaxErrors(const std::string &file)
     return errors;
 }
 
-#define REQUIRE_LUA()                                                                                                  \
-    if (tool(kPlayerLua).isEmpty())                                                                                    \
+#define REQUIRE_LUA()                                                                                        \
+    if (tool(kPlayerLua).isEmpty())                                                                          \
     GTEST_SKIP() << kPlayerLua << " is not installed (it comes with .ci/packages/export.txt)"
 
 } // namespace veilcast::exporttest

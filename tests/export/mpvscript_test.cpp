@@ -44,8 +44,9 @@ TEST(MpvScript, OrdinaryDocumentsGetALevelTwoBracketAndEmptyOnesAnEmptyList)
 TEST(MpvScript, ReadsBackTheSameCueListWhateverTheTexts)
 {
     REQUIRE_LUA();
-    const Project docs[] = {hostileProject(), project({cue("audio", "mute", 0, 1).setLabel("]==]]===]]====]")}),
-                            project({}, "]]\n--")};
+    const Project docs[]
+        = {hostileProject(), project({cue("audio", "mute", 0, 1).setLabel("]==]]===]]====]")}),
+           project({}, "]]\n--")};
     for (const auto &doc : docs) {
         testsupport::TempDir dir;
         const auto script = dir.write("veilcast.lua", generateMpvScript(doc));

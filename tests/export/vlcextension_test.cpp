@@ -26,13 +26,15 @@ TEST(VlcExtension, RowsHoldTheEnabledCuesInStartOrder)
         cue("audio", "duck", 5000, 6000, "talk").setLabel(""),
     });
     const std::string script = generateVlcExtension(doc);
-    EXPECT_EQ(tableOf(script),
-              "local embedded_cues = {\n"
-              "    { startSec = 0.13, endSec = 15.00, action = \"skip\", type = \"skip\", label = \"violence\" },\n"
-              "    { startSec = 0.13, endSec = 0.30, action = \"blur\", type = \"video\", label = \"\" },\n"
-              "    { startSec = 0.63, endSec = 0.90, action = \"mute\", type = \"audio\", label = \"second \\\"quoted\\\"\" },\n"
-              "    { startSec = 5.00, endSec = 6.00, action = \"duck\", type = \"audio\", label = \"talk\" }\n"
-              "}\n");
+    EXPECT_EQ(
+        tableOf(script),
+        "local embedded_cues = {\n"
+        "    { startSec = 0.13, endSec = 15.00, action = \"skip\", type = \"skip\", label = \"violence\" },\n"
+        "    { startSec = 0.13, endSec = 0.30, action = \"blur\", type = \"video\", label = \"\" },\n"
+        "    { startSec = 0.63, endSec = 0.90, action = \"mute\", type = \"audio\", label = \"second "
+        "\\\"quoted\\\"\" },\n"
+        "    { startSec = 5.00, endSec = 6.00, action = \"duck\", type = \"audio\", label = \"talk\" }\n"
+        "}\n");
     EXPECT_NE(script.find("vlc.dialog(\"Veilcast Active (4 rules)\")"), std::string::npos);
     EXPECT_NE(script.find("Active Rules: 4\", 1, 1, 2, 1)"), std::string::npos);
 
@@ -61,8 +63,8 @@ TEST(VlcExtension, ActivationRegistersTheInterfaceOnceBesideOthers)
     };
     for (const auto &c : cases) {
         std::string errors;
-        const Reports reports =
-            runHarness("vlc_extension_harness.lua", extension.string(), {QString::fromStdString(c.before)}, &errors);
+        const Reports reports = runHarness("vlc_extension_harness.lua", extension.string(),
+                                           {QString::fromStdString(c.before)}, &errors);
         EXPECT_EQ(valuesOf(reports, "extraintf"), std::vector<std::string>{c.after}) << errors;
         EXPECT_EQ(valuesOf(reports, "title"), std::vector<std::string>{"Veilcast Auto-Censor"});
         EXPECT_EQ(valuesOf(reports, "capability"), std::vector<std::string>{"input-listener"});
@@ -70,8 +72,9 @@ TEST(VlcExtension, ActivationRegistersTheInterfaceOnceBesideOthers)
         const auto labels = valuesOf(reports, "label");
         ASSERT_EQ(labels.size(), c.restartNote ? 2u : 1u) << errors;
         // The title arrives in the label as text, never as markup.
-        EXPECT_EQ(labels[0], "<b>Veilcast is protecting playback!</b><br/>Movie: Tom &amp; \"Jerry\" &lt;i&gt;\\"
-                             "<br/>Active Rules: 1");
+        EXPECT_EQ(labels[0],
+                  "<b>Veilcast is protecting playback!</b><br/>Movie: Tom &amp; \"Jerry\" &lt;i&gt;\\"
+                  "<br/>Active Rules: 1");
         EXPECT_EQ(valuesOf(reports, "info").front(), "[Veilcast] Extension activated!");
         EXPECT_EQ(valuesOf(reports, "info").back(), "[Veilcast] Extension deactivated.");
     }
@@ -92,9 +95,10 @@ TEST(VlcInterface, SkipsAndMutesByTheRowsAndRestoresTheVolume)
     EXPECT_EQ(valuesOf(reports, "seek"), (std::vector<std::string>{"2100000", "4900000"})) << errors;
     // Muted for the mute row, restored after it.
     EXPECT_EQ(valuesOf(reports, "volume"), (std::vector<std::string>{"0", "256"}));
-    EXPECT_EQ(valuesOf(reports, "osd"),
-              (std::vector<std::string>{"Veilcast: Skipped scene [" + kHostileText + "]", "Veilcast: Audio Muted",
-                                        "Veilcast: Skipped scene [" + kHostileText + "]"}));
+    EXPECT_EQ(
+        valuesOf(reports, "osd"),
+        (std::vector<std::string>{"Veilcast: Skipped scene [" + kHostileText + "]", "Veilcast: Audio Muted",
+                                  "Veilcast: Skipped scene [" + kHostileText + "]"}));
     EXPECT_EQ(valuesOf(reports, "info").back(), "[Veilcast] Playback interface stopped.");
 
     // Stopped in the middle of the mute row: the volume comes back on shutdown.

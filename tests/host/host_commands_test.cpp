@@ -184,7 +184,8 @@ TEST(InstallExtensions, WriteIntoThePlayersUserFolders)
         EXPECT_EQ(*extension, c.vlcExtension);
         EXPECT_EQ(readAll(*extension), "vlc");
         // The interface script goes beside the extensions folder, under lua/intf.
-        EXPECT_EQ(readAll(fs::path(*extension).parent_path().parent_path() / "intf" / "veilcast_intf.lua"), "intf");
+        EXPECT_EQ(readAll(fs::path(*extension).parent_path().parent_path() / "intf" / "veilcast_intf.lua"),
+                  "intf");
     }
 }
 
@@ -230,7 +231,8 @@ TEST(InstallExtensions, ReportEachFailureWithItsText)
     }
     TempDir order;
     order.write("vlc/lua/extensions", "blocks the extension only");
-    EXPECT_FALSE(install_vlc_lua_extension(Platform::Windows, fakeEnv({{"APPDATA", order.path().string()}}), "x", "y"));
+    EXPECT_FALSE(install_vlc_lua_extension(Platform::Windows, fakeEnv({{"APPDATA", order.path().string()}}),
+                                           "x", "y"));
     EXPECT_EQ(readAll(order.path() / "vlc" / "lua" / "intf" / "veilcast_intf.lua"), "y");
 }
 
@@ -242,7 +244,8 @@ TEST(Dispatcher, InstallsTheVlcInterfaceWithTheExtension)
     auto missing = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}});
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("interfaceContent"), std::string::npos) << missing.error();
-    auto installed = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}, {"interfaceContent", "y"}});
+    auto installed
+        = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}, {"interfaceContent", "y"}});
     ASSERT_TRUE(installed.ok()) << installed.error();
     EXPECT_EQ(readAll(installed->get<std::string>()), "x");
     EXPECT_EQ(readAll(dir.path() / "vlc" / "lua" / "intf" / "veilcast_intf.lua"), "y");

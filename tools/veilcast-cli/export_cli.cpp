@@ -17,11 +17,12 @@ namespace veilcast::cli {
 
 namespace {
 
-constexpr const char *kUsage =
-    "Usage: veilcast-cli export --format ass|xspf|edl|mpv-lua|mpv-glsl|vlc-lua|vlc-intf|ffmpeg DOC [-o OUT]\n"
-    "       ffmpeg only: [--explain] [--input NAME] [--output NAME] [--vcodec C] [--acodec C] [--crf N]\n"
-    "                    [--no-cuts] [--shell posix|powershell]\n"
-    "  --explain prints the breakdown lines instead of the command (the command still goes to OUT).";
+constexpr const char *kUsage
+    = "Usage: veilcast-cli export --format ass|xspf|edl|mpv-lua|mpv-glsl|vlc-lua|vlc-intf|ffmpeg DOC [-o "
+      "OUT]\n"
+      "       ffmpeg only: [--explain] [--input NAME] [--output NAME] [--vcodec C] [--acodec C] [--crf N]\n"
+      "                    [--no-cuts] [--shell posix|powershell]\n"
+      "  --explain prints the breakdown lines instead of the command (the command still goes to OUT).";
 
 struct ExportRequest
 {
@@ -94,8 +95,8 @@ Result<ExportRequest> parseRequest(const Args &args)
             return fail("Only one document can be exported at a time.");
         }
     }
-    static constexpr const char *kFormats[] = {"ass", "xspf", "edl", "mpv-lua", "mpv-glsl", "vlc-lua", "vlc-intf",
-                                               "ffmpeg"};
+    static constexpr const char *kFormats[]
+        = {"ass", "xspf", "edl", "mpv-lua", "mpv-glsl", "vlc-lua", "vlc-intf", "ffmpeg"};
     if (std::find(std::begin(kFormats), std::end(kFormats), request.format) == std::end(kFormats))
         return fail(request.format.empty() ? "No --format given." : "Unknown format: " + request.format);
     if (ffmpegOnly && request.format != "ffmpeg")

@@ -15,10 +15,12 @@ constexpr int kHeight = 240;
 // A still, busy picture (so a blur shows) and a steady 440 Hz tone, five seconds, stored losslessly.
 void makeSource(const testsupport::TempDir &dir, const std::string &name)
 {
-    auto run = ffmpeg(dir, {"-f", "lavfi", "-i",
-                            "nullsrc=s=320x240:r=25:d=5,geq=lum='mod(X*7+Y*13,256)':cb='mod(X*3,256)':cr=128,format=yuv420p",
-                            "-f", "lavfi", "-i", "aevalsrc='0.5*sin(2*PI*440*t)':s=48000:d=5", "-c:v", "ffv1", "-c:a",
-                            "pcm_s16le", QString::fromStdString(name)});
+    auto run = ffmpeg(
+        dir,
+        {"-f", "lavfi", "-i",
+         "nullsrc=s=320x240:r=25:d=5,geq=lum='mod(X*7+Y*13,256)':cb='mod(X*3,256)':cr=128,format=yuv420p",
+         "-f", "lavfi", "-i", "aevalsrc='0.5*sin(2*PI*440*t)':s=48000:d=5", "-c:v", "ffv1", "-c:a",
+         "pcm_s16le", QString::fromStdString(name)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
@@ -96,8 +98,9 @@ TEST(FfmpegPeer, TheCommandCutsMasksMutesAndDucksWhereTheBreakdownSays)
     options.outputFileName = "censored.mp4";
     options.crf = 0; // lossless, so untouched pixels stay equal
     const FfmpegCommand built = buildFfmpegCommand(doc, options);
-    auto run = testsupport::runProcess(tool("sh"), {"-c", QString::fromStdString(built.command + " -y -v error -nostdin")},
-                                       QString::fromStdString(dir.path().string()), 120000);
+    auto run = testsupport::runProcess(
+        tool("sh"), {"-c", QString::fromStdString(built.command + " -y -v error -nostdin")},
+        QString::fromStdString(dir.path().string()), 120000);
     ASSERT_EQ(run.exitCode, 0) << built.command << "\n" << run.err;
 
     // One second and one frame of the source are cut out of picture and sound.

@@ -43,7 +43,8 @@ TEST(LibassPeer, PaintsTheBoxDuringItsCueAndNothingElse)
     auto doc = project({
         cue("video", "blackout", 1000, 2000).setBox({0.25, 0.25, 0.5, 0.5}),
         // Were it read as tags, this label would fill the whole picture with a drawing.
-        cue("skip", "skip", 2500, 3000).setLabel("{\\an7\\pos(0,0)\\p1}m 0 0 l 1280 0 1280 960 0 960{\\p0}\\N\\N\\N"),
+        cue("skip", "skip", 2500, 3000)
+            .setLabel("{\\an7\\pos(0,0)\\p1}m 0 0 l 1280 0 1280 960 0 960{\\p0}\\N\\N\\N"),
     });
     // Four times the picture's size, so the caption's 24-point text stays on one short line.
     doc.setMetadataMember("width", 1280).setMetadataMember("height", 960);

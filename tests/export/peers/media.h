@@ -10,18 +10,20 @@
 
 namespace veilcast::exporttest {
 
-#define REQUIRE_TOOL(name)                                                                                             \
-    if (tool(name).isEmpty())                                                                                          \
+#define REQUIRE_TOOL(name)                                                                                   \
+    if (tool(name).isEmpty())                                                                                \
     GTEST_SKIP() << name << " is not installed; ./test installs it from .ci/packages/export.txt"
 
 // Runs the ffmpeg command-line tool quietly in `dir`; the error text is empty on success.
-inline testsupport::ProcessResult ffmpeg(const testsupport::TempDir &dir, QStringList args, int timeoutMs = 60000)
+inline testsupport::ProcessResult ffmpeg(const testsupport::TempDir &dir, QStringList args,
+                                         int timeoutMs = 60000)
 {
     args.prepend("error");
     args.prepend("-v");
     args.prepend("-nostdin");
     args.prepend("-y");
-    return testsupport::runProcess(tool("ffmpeg"), args, QString::fromStdString(dir.path().string()), timeoutMs);
+    return testsupport::runProcess(tool("ffmpeg"), args, QString::fromStdString(dir.path().string()),
+                                   timeoutMs);
 }
 
 struct Frame
@@ -30,18 +32,26 @@ struct Frame
     int height = 0;
     std::vector<uint8_t> rgb; // rows top to bottom, three bytes a pixel
 
-    int at(int x, int y, int channel) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + channel]; }
+    int at(int x, int y, int channel) const
+    {
+        return rgb[(static_cast<size_t>(y) * width + x) * 3 + channel];
+    }
 };
 
 // One decoded frame at `seconds` of a file (or after the filters given), as RGB.
-inline Frame frameAt(const testsupport::TempDir &dir, const QStringList &input, double seconds, int width, int height,
-                     const QString &filters = {})
+inline Frame frameAt(const testsupport::TempDir &dir, const QStringList &input, double seconds, int width,
+                     int height, const QString &filters = {})
 {
     QStringList args = input;
     if (!filters.isEmpty())
         args << "-vf" << filters;
-    args << "-ss" << QString::number(seconds, 'f', 3) << "-frames:v" << "1" << "-f" << "rawvideo" << "-pix_fmt"
-         << "rgb24" << "-";
+    args << "-ss" << QString::number(seconds, 'f', 3) << "-frames:v"
+         << "1"
+         << "-f"
+         << "rawvideo"
+         << "-pix_fmt"
+         << "rgb24"
+         << "-";
     auto run = ffmpeg(dir, args);
     Frame frame{width, height, {}};
     frame.rgb.assign(run.out.begin(), run.out.end());
@@ -77,15 +87,16 @@ inline double goertzel(const int16_t *samples, size_t count, double frequency, i
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power
+        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return power / (double(count) * count);
 }
 
 inline double durationOf(const testsupport::TempDir &dir, const QString &file, const char *stream)
 {
     auto run = testsupport::runProcess(tool("ffprobe"),
-                                       {"-v", "error", "-select_streams", stream, "-show_entries", "stream=duration",
-                                        "-of", "default=noprint_wrappers=1:nokey=1", file},
+                                       {"-v", "error", "-select_streams", stream, "-show_entries",
+                                        "stream=duration", "-of", "default=noprint_wrappers=1:nokey=1", file},
                                        QString::fromStdString(dir.path().string()));
     return std::atof(run.out.c_str());
 }

@@ -124,7 +124,8 @@ TEST(MpvPeer, ScriptSkipsAndMutesFromTheSidecarOrItsEmbeddedCues)
         ASSERT_TRUE(player.waitForFinished(60000)) << cases[i].folder;
         const PlayerRun run = parse(player.readAll().toStdString());
         expectCensored(run, cases[i].folder);
-        EXPECT_NE(run.log.find(cases[i].expectedLine), std::string::npos) << cases[i].folder << "\n" << run.log;
+        EXPECT_NE(run.log.find(cases[i].expectedLine), std::string::npos) << cases[i].folder << "\n"
+                                                                          << run.log;
         if (cases[i].sidecar) {
             EXPECT_NE(run.log.find("clip.censor.json (3 cues)"), std::string::npos) << run.log;
         }

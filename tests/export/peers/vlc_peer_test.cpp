@@ -52,9 +52,9 @@ TEST(VlcPeer, InterfaceSkipsAndSilencesTheRanges)
     for (const char *name : {"ffmpeg", "cvlc", "pulseaudio", "parec", "pactl"})
         REQUIRE_TOOL(name);
     testsupport::TempDir dir;
-    auto made = ffmpeg(dir, {"-f", "lavfi", "-i",
-                             "aevalsrc='0.25*sin(2*PI*t*(400+200*floor(t)))':s=48000:d=8", "-c:a", "pcm_s16le",
-                             "clip.mkv"});
+    auto made
+        = ffmpeg(dir, {"-f", "lavfi", "-i", "aevalsrc='0.25*sin(2*PI*t*(400+200*floor(t)))':s=48000:d=8",
+                       "-c:a", "pcm_s16le", "clip.mkv"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     auto doc = project({cue("skip", "skip", 1000, 3000, kHostileText).setLabel(kHostileText),
@@ -69,18 +69,20 @@ TEST(VlcPeer, InterfaceSkipsAndSilencesTheRanges)
         generateVlcExtension(doc), generateVlcInterface(doc));
     ASSERT_TRUE(installed.ok()) << installed.error();
 
-    auto run = testsupport::runProcess(tool("bash"),
-                                       {QString::fromStdString(std::string(VEILCAST_SOURCE_DIR)
-                                                               + "/tests/export/peers/vlc_play.sh"),
-                                        QString::fromStdString(dir.path().string()),
-                                        QString::fromStdString((dir.path() / "clip.mkv").string())},
-                                       {}, 120000);
+    auto run = testsupport::runProcess(
+        tool("bash"),
+        {QString::fromStdString(std::string(VEILCAST_SOURCE_DIR) + "/tests/export/peers/vlc_play.sh"),
+         QString::fromStdString(dir.path().string()),
+         QString::fromStdString((dir.path() / "clip.mkv").string())},
+        {}, 120000);
     const std::string vlcLog = testsupport::readAll(dir.path() / "vlc.log");
     ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << vlcLog << testsupport::readAll(dir.path() / "pulse.log");
     ASSERT_NE(vlcLog.find("[Veilcast] Playback interface started (2 rules)"), std::string::npos) << vlcLog;
 
     const auto seconds = heard(testsupport::readAll(dir.path() / "recording.raw"));
-    auto at = [&](int s) { return seconds.count(s) ? seconds.at(s) : 0.0; };
+    auto at = [&](int s) {
+        return seconds.count(s) ? seconds.at(s) : 0.0;
+    };
     std::string summary = "heard (second: seconds):";
     for (const auto &[second, duration] : seconds)
         summary += " " + std::to_string(second) + ": " + std::to_string(duration);

@@ -18,18 +18,23 @@ constexpr const char *kHeaderTail = "ScriptType: v4.00+\n"
                                     "ScaledBorderAndShadow: yes\n"
                                     "YCbCr Matrix: TV.709\n";
 
-constexpr const char *kStylesAndEvents =
-    "\n"
-    "[V4+ Styles]\n"
-    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
-    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
-    "MarginR, MarginV, Encoding\n"
-    "Style: CensorBox,Arial,20,&H00000000,&H00000000,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,0,0,7,0,0,0,1\n"
-    "Style: CensorBadge,Arial,24,&H0000FFFF,&H0000FFFF,&H00000000,&H80000000,-1,0,0,0,100,100,0,0,1,2,2,8,20,20,30,"
-    "1\n"
-    "\n"
-    "[Events]\n"
-    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+constexpr const char *kStylesAndEvents
+    = "\n"
+      "[V4+ Styles]\n"
+      "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+      "Italic, "
+      "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+      "MarginL, "
+      "MarginR, MarginV, Encoding\n"
+      "Style: "
+      "CensorBox,Arial,20,&H00000000,&H00000000,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,0,0,7,0,0,0,1\n"
+      "Style: "
+      "CensorBadge,Arial,24,&H0000FFFF,&H0000FFFF,&H00000000,&H80000000,-1,0,0,0,100,100,0,0,1,2,2,8,20,20,"
+      "30,"
+      "1\n"
+      "\n"
+      "[Events]\n"
+      "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
 
 double playResolution(std::optional<double> value, double fallback)
 {
@@ -40,10 +45,11 @@ double playResolution(std::optional<double> value, double fallback)
 
 std::string formatAssTime(double milliseconds)
 {
-    const long long ms = std::isfinite(milliseconds) && milliseconds > 0 ? static_cast<long long>(milliseconds) : 0;
+    const long long ms
+        = std::isfinite(milliseconds) && milliseconds > 0 ? static_cast<long long>(milliseconds) : 0;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld.%02lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                  ms % 1000 / 10);
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld.%02lld", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000 / 10);
     return buffer;
 }
 
@@ -97,8 +103,8 @@ std::string generateAssSubtitles(const model::Project &project)
             const std::string y = std::to_string(roundHalfUp(box.y * height));
             const std::string w = std::to_string(roundHalfUp(box.w * width));
             const std::string h = std::to_string(roundHalfUp(box.h * height));
-            events.push_back("Dialogue: 10," + span + ",CensorBox,,0,0,0,,{\\an7\\pos(" + x + "," + y + ")\\p1}m 0 0 l "
-                             + w + " 0 " + w + " " + h + " 0 " + h + "{\\p0}");
+            events.push_back("Dialogue: 10," + span + ",CensorBox,,0,0,0,,{\\an7\\pos(" + x + "," + y
+                             + ")\\p1}m 0 0 l " + w + " 0 " + w + " " + h + " 0 " + h + "{\\p0}");
         } else if (type == "audio" || cue->action() == "mute") {
             events.push_back("Dialogue: 5," + span + ",CensorBadge,,0,0,0,,{\\an8}[ AUDIO MUTED: "
                              + assPlainText(upperCase(cue->category())) + " ]");
@@ -106,8 +112,8 @@ std::string generateAssSubtitles(const model::Project &project)
             std::string name = cue->label().value_or("");
             if (name.empty())
                 name = upperCase(cue->category());
-            events.push_back("Dialogue: 5," + span + ",CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: " + assPlainText(name)
-                             + " ]");
+            events.push_back("Dialogue: 5," + span
+                             + ",CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: " + assPlainText(name) + " ]");
         }
     }
     for (size_t i = 0; i < events.size(); ++i) {

@@ -27,7 +27,8 @@ std::string formatEdlTimecode(double milliseconds, double frameRate)
     const double minutes = std::floor(std::fmod(seconds, 3600) / 60);
     const double wholeSeconds = std::floor(std::fmod(seconds, 60));
     const double frames = std::floor((seconds - std::floor(seconds)) * frameRate);
-    return padded(hours, 2) + ":" + padded(minutes, 2) + ":" + padded(wholeSeconds, 2) + ":" + padded(frames, 2);
+    return padded(hours, 2) + ":" + padded(minutes, 2) + ":" + padded(wholeSeconds, 2) + ":"
+           + padded(frames, 2);
 }
 
 std::string generateCmxEdl(const model::Project &project, double frameRate)
@@ -41,8 +42,10 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
                      [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
 
     // Every text goes onto one line, so no title or label can add an event of its own.
-    const std::string source = flattenLineBreaks(project.sourceFile().empty() ? project.title() : project.sourceFile());
-    std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(upperCase(project.title())), "FCM: NON-DROP FRAME", ""};
+    const std::string source
+        = flattenLineBreaks(project.sourceFile().empty() ? project.title() : project.sourceFile());
+    std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(upperCase(project.title())),
+                                   "FCM: NON-DROP FRAME", ""};
     int event = 1;
     for (const model::Cue *cue : cues) {
         const std::string start = formatEdlTimecode(cue->startMs(), frameRate);
@@ -51,8 +54,8 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
         std::string note = cue->label().value_or("");
         if (note.empty())
             note = cue->reason().value_or("");
-        lines.push_back(padded(event++, 3) + "  AX       " + track + "     C        " + start + " " + end + " " + start
-                        + " " + end);
+        lines.push_back(padded(event++, 3) + "  AX       " + track + "     C        " + start + " " + end
+                        + " " + start + " " + end);
         lines.push_back("* FROM CLIP: " + source);
         lines.push_back("* CENSOR: " + flattenLineBreaks(upperCase(cue->action())) + " ["
                         + flattenLineBreaks(cue->category()) + "] - " + flattenLineBreaks(note));

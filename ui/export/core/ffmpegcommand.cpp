@@ -58,7 +58,8 @@ BlurRegion blurRegion(const model::MaskBox &box)
 // A blur confined to the box and the cue's time: the frame is split, the box is cut out of one
 // copy and blurred, and laid back over the other copy only during the window. The radius is
 // capped at what the cut-out can hold (boxblur refuses a radius over half the smaller side).
-std::string blurEntry(int index, const model::MaskBox &box, const std::string &radius, const std::string &window)
+std::string blurEntry(int index, const model::MaskBox &box, const std::string &radius,
+                      const std::string &window)
 {
     const BlurRegion r = blurRegion(box);
     const std::string id = std::to_string(index);
@@ -97,7 +98,8 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
         const std::string window = timeWindow(start, end);
         const model::MaskBox box = cue->hasBox() ? cue->box() : model::MaskBox{0, 0, 1, 1};
         const std::string geometry = "x=iw*" + fixedDecimals(box.x, 4) + ":y=ih*" + fixedDecimals(box.y, 4)
-                                     + ":w=iw*" + fixedDecimals(box.w, 4) + ":h=ih*" + fixedDecimals(box.h, 4);
+                                     + ":w=iw*" + fixedDecimals(box.w, 4) + ":h=ih*"
+                                     + fixedDecimals(box.h, 4);
         const std::string span = "[" + start + "s - " + end + "s] for " + cue->category();
         const std::string action = cue->action();
         if (action == "blackout") {
@@ -108,7 +110,8 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
             videoFilters.push_back(blurEntry(blurCount++, box, radius, window));
             videoLines.push_back("Blur (radius " + radius + ") at " + span);
         } else if (action == "pixelate") {
-            videoFilters.push_back("drawbox=" + geometry + ":color=0x1a1a1a@0.9:t=fill:enable='" + window + "'");
+            videoFilters.push_back("drawbox=" + geometry + ":color=0x1a1a1a@0.9:t=fill:enable='" + window
+                                   + "'");
             videoLines.push_back("Pixelate/obscure block at " + span);
         }
     }
@@ -146,7 +149,8 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
 
     const ShellFlavor shell = options.shell;
     const std::string projectSource = project.sourceFile();
-    const std::string input = orDefault(options.inputFileName, projectSource.empty() ? "input_video.mp4" : projectSource);
+    const std::string input
+        = orDefault(options.inputFileName, projectSource.empty() ? "input_video.mp4" : projectSource);
     std::string output = orDefault(options.outputFileName, "censored_output.mp4");
     if (output.front() == '-')
         output = "file:" + output; // otherwise ffmpeg would read it as an option

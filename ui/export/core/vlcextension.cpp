@@ -34,9 +34,10 @@ std::string cueRows(const std::vector<const model::Cue *> &cues)
             label = cue.category();
         if (i > 0)
             rows += ",\n";
-        rows += "    { startSec = " + secondsFixed(cue.startMs(), 2) + ", endSec = " + secondsFixed(cue.endMs(), 2)
-                + ", action = \"" + luaStringBody(cue.action()) + "\", type = \"" + luaStringBody(cue.type())
-                + "\", label = \"" + luaStringBody(label) + "\" }";
+        rows += "    { startSec = " + secondsFixed(cue.startMs(), 2)
+                + ", endSec = " + secondsFixed(cue.endMs(), 2) + ", action = \"" + luaStringBody(cue.action())
+                + "\", type = \"" + luaStringBody(cue.type()) + "\", label = \"" + luaStringBody(label)
+                + "\" }";
     }
     return rows;
 }
@@ -250,7 +251,8 @@ std::string generateVlcExtension(const model::Project &project)
     out += "        author = \"Veilcast\",\n";
     out += std::string("        url = \"") + identity::kWebAddress + "\",\n";
     out += "        shortdesc = \"Auto-skips and mutes sensitive scenes in VLC\",\n";
-    out += "        description = \"Automatically applies censor cues (video skips and audio mutes) directly inside "
+    out += "        description = \"Automatically applies censor cues (video skips and audio mutes) directly "
+           "inside "
            "VLC.\",\n";
     out += "        capabilities = { \"input-listener\" }\n";
     out += "    }\n";
@@ -266,11 +268,12 @@ std::string generateVlcExtension(const model::Project &project)
     out += "\n";
     out += "function create_dialog(interface_registered)\n";
     out += "    dlg = vlc.dialog(\"Veilcast Active (" + count + " rules)\")\n";
-    out += "    dlg:add_label(\"<b>Veilcast is protecting playback!</b><br/>Movie: " + luaStringBody(htmlText(title))
-           + "<br/>Active Rules: " + count + "\", 1, 1, 2, 1)\n";
+    out += "    dlg:add_label(\"<b>Veilcast is protecting playback!</b><br/>Movie: "
+           + luaStringBody(htmlText(title)) + "<br/>Active Rules: " + count + "\", 1, 1, 2, 1)\n";
     out += "    dlg:add_button(\"Close Window\", close, 1, 2, 2, 1)\n";
     out += "    if interface_registered then\n";
-    out += "        dlg:add_label(\"Restart VLC once so that Veilcast can skip and mute while videos play.\", 1, 3, 2, "
+    out += "        dlg:add_label(\"Restart VLC once so that Veilcast can skip and mute while videos "
+           "play.\", 1, 3, 2, "
            "1)\n";
     out += "    end\n";
     out += "    dlg:show()\n";

@@ -80,12 +80,14 @@ std::string generateXspfPlaylist(const model::Project &project)
 {
     const std::string title = project.title();
     const std::string source = project.sourceFile();
-    const std::string location = xmlText(encodeUri(source.empty() ? (title.empty() ? "movie" : title) + ".mp4" : source));
+    const std::string location
+        = xmlText(encodeUri(source.empty() ? (title.empty() ? "movie" : title) + ".mp4" : source));
     const std::string displayTitle = xmlText(title.empty() ? "Veilcast Video" : title);
 
     std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<playlist xmlns=\"http://xspf.org/ns/0/\" xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\" "
+    out += "<playlist xmlns=\"http://xspf.org/ns/0/\" "
+           "xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\" "
            "version=\"1\">\n";
     out += "  <title>" + displayTitle + " (Veilcast Cut)</title>\n";
     out += "  <trackList>\n";
@@ -96,7 +98,8 @@ std::string generateXspfPlaylist(const model::Project &project)
             out += "\n";
         out += "    <track>\n";
         out += "      <location>" + location + "</location>\n";
-        out += "      <title>" + displayTitle + " - Part " + std::to_string(segment.partNumber) + "</title>\n";
+        out += "      <title>" + displayTitle + " - Part " + std::to_string(segment.partNumber)
+               + "</title>\n";
         out += "      <extension application=\"http://www.videolan.org/vlc/playlist/ns/0/\">\n";
         out += "        <vlc:id>" + std::to_string(i) + "</vlc:id>\n";
         out += "        <vlc:option>start-time=" + secondsFixed(segment.startMs, 3) + "</vlc:option>\n";
