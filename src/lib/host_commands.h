@@ -18,8 +18,8 @@ inline constexpr std::uintmax_t kMaxSubtitleBytes = 5 * 1024 * 1024 - 1;
 Json get_launch_media_path(AppLaunchState &state);
 Result<Json> load_media_info(const std::string &videoPath);
 Result<std::string> save_companion_sidecar(const std::string &videoPath, std::string_view content);
-Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env, std::string_view luaContent,
-                                          std::string_view glslContent);
+Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env,
+                                          std::string_view luaContent, std::string_view glslContent);
 // Writes the companion interface script into VLC's lua/intf folder first, then the extension
 // into lua/extensions: the extension alone never acts during playback.
 Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
