@@ -19,6 +19,10 @@ if [[ $(id -u) -eq 0 ]]; then
     id "$peer_user" >/dev/null
     [[ "$0" -ef "$work/vlc_play.sh" ]] || cp "$0" "$work/vlc_play.sh"
     chown -R "$peer_user" "$work"
+    if ! runuser -u "$peer_user" -- test -w "$work"; then
+        echo "$peer_user cannot reach $work: every folder above it must be open to other users" >&2
+        exit 1
+    fi
     exec runuser -u "$peer_user" -- bash "$work/vlc_play.sh" "$work" "$clip"
 fi
 
