@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"host", "host COMMAND [JSON-ARGS]       run a host command, print its JSON result", cli::runHost},
     {"launch-scan", "launch-scan ARG...             print the media path the studio would open", cli::runLaunchScan},
     {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
+    {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", cli::runFrame},
 };
 
 void printHelp()
