@@ -15,6 +15,7 @@ int runHost(const Args &args);
 int runLaunchScan(const Args &args);
 int runDoc(const Args &args);
 int runFrame(const Args &args);
+int runDemo(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

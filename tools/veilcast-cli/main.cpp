@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"launch-scan", "launch-scan ARG...             print the media path the studio would open", cli::runLaunchScan},
     {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
     {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", cli::runFrame},
+    {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", cli::runDemo},
 };
 
 void printHelp()

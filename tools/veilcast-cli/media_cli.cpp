@@ -1,7 +1,10 @@
 // Media subcommands: the studio's player engine without a window.
 #include "tools/veilcast-cli/cli.h"
+#include "ui/playback/demo/demovideo.h"
 #include "ui/playback/engine/framerequester.h"
 #include "ui/playback/engine/pngwriter.h"
+
+#include <QGuiApplication>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -100,6 +103,47 @@ int runFrame(const Args &args)
     Status written = media::writePng(*surface->image(), output);
     if (!written)
         return failure(written.error());
+    return 0;
+}
+
+int runDemo(const Args &args)
+{
+    std::string output;
+    double length = 45;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) {
+            output = args[++i];
+        } else if (args[i] == "--length" && i + 1 < args.size()) {
+            std::optional<double> parsed = parseSeconds(args[++i]);
+            if (!parsed || *parsed <= 0)
+                return usageError("--length wants a positive number of seconds");
+            length = *parsed;
+        } else {
+            return usageError("Unexpected argument: " + args[i]);
+        }
+    }
+    if (output.empty())
+        return usageError("Usage: veilcast-cli demo -o FILE [--length SECONDS]");
+    // The painter needs a GUI application, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "veilcast-cli";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    av_log_set_level(AV_LOG_ERROR);
+
+    int shown = -1;
+    Status written = demo::generateDemoVideo(output, length, [&](double done) {
+        int tenth = static_cast<int>(done * 10);
+        if (tenth != shown) {
+            shown = tenth;
+            std::fprintf(stderr, "demo: %d%%\n", tenth * 10);
+        }
+    });
+    if (!written)
+        return failure(written.error());
+    std::printf("%s\n", output.c_str());
     return 0;
 }
 
