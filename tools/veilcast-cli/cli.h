@@ -16,6 +16,7 @@ int runLaunchScan(const Args &args);
 int runDoc(const Args &args);
 int runFrame(const Args &args);
 int runDemo(const Args &args);
+int runPlay(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

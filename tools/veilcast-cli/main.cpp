@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
     {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", cli::runFrame},
     {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", cli::runDemo},
+    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", cli::runPlay},
 };
 
 void printHelp()

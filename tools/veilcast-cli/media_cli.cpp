@@ -3,6 +3,11 @@
 #include "ui/playback/demo/demovideo.h"
 #include "ui/playback/engine/framerequester.h"
 #include "ui/playback/engine/pngwriter.h"
+#include "ui/model/document.h"
+
+#ifdef VEILCAST_HAS_CENSOR_ENGINES
+#include "ui/playback/session/playbacksession.h"
+#endif
 
 #include <QGuiApplication>
 
@@ -145,6 +150,110 @@ int runDemo(const Args &args)
         return failure(written.error());
     std::printf("%s\n", output.c_str());
     return 0;
+}
+
+#ifdef VEILCAST_HAS_CENSOR_ENGINES
+
+namespace {
+
+// Prints one line per event as the session plays: skips with their target, the audio
+// engine's filter changes, and the end.
+int playThrough(const std::string &media, const std::vector<model::Cue> &cues, double from,
+                std::optional<double> forSeconds, double volume)
+{
+    playback::PlaybackSession session;
+    Waker waker;
+    session.player().setWakeCallback(waker.callback());
+    session.setCues(cues);
+    session.setVolume(volume);
+    bool ended = false;
+    std::optional<media::PlayerError> error;
+    session.setHooks({[&](const model::Cue &cue, double fromMs, double targetMs) {
+                          std::printf("skip %s %.3f -> %.3f\n", cue.id().c_str(), fromMs / 1000, targetMs / 1000);
+                          std::fflush(stdout);
+                      },
+                      [&] { ended = true; },
+                      [&](const media::PlayerError &e) { error = e; }});
+    session.openMedia(media, from * 1000);
+    std::string filter = session.audioEngine().getActiveFilterType();
+    const auto frameTime = std::chrono::microseconds(16667); // a 60 Hz display
+    auto next = std::chrono::steady_clock::now();
+    while (!ended && !error) {
+        session.processEvents();
+        session.step();
+        std::string now = session.audioEngine().getActiveFilterType();
+        if (now != filter) {
+            filter = now;
+            std::printf("filter %s %.3f\n", filter.c_str(), session.currentTimeMs() / 1000);
+            std::fflush(stdout);
+        }
+        if (forSeconds && session.isPlaying() && session.currentTimeMs() >= (from + *forSeconds) * 1000)
+            break;
+        next += frameTime;
+        std::this_thread::sleep_until(next);
+    }
+    if (error)
+        return failure(std::string(media::playerErrorKindName(error->kind)) + ": " + error->message);
+    session.player().pause();
+    std::printf("end %.3f\n", session.player().position());
+    return 0;
+}
+
+} // namespace
+
+#endif
+
+int runPlay(const Args &args)
+{
+    std::string media;
+    std::string doc;
+    double from = 0;
+    std::optional<double> forSeconds;
+    double volume = 1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if ((arg == "--from" || arg == "--for" || arg == "--volume") && hasValue) {
+            std::optional<double> value = parseSeconds(args[++i]);
+            if (!value || *value < 0)
+                return usageError(arg + " wants a number that is not negative");
+            if (arg == "--from")
+                from = *value;
+            else if (arg == "--for")
+                forSeconds = *value;
+            else if (*value > 1)
+                return usageError("--volume wants a number from 0 to 1");
+            else
+                volume = *value;
+        } else if (arg == "--doc" && hasValue) {
+            doc = args[++i];
+        } else if (media.empty() && !arg.starts_with("--")) {
+            media = arg;
+        } else {
+            return usageError("Unexpected argument: " + arg);
+        }
+    }
+    if (media.empty())
+        return usageError("Usage: veilcast-cli play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]");
+    std::vector<model::Cue> cues;
+    if (!doc.empty()) {
+        Result<std::string> text = readTextFile(doc);
+        if (!text)
+            return failure(text.error());
+        Result<model::Project> project = model::parseProject(*text);
+        if (!project)
+            return failure("Failed to parse censor JSON " + doc + ": " + project.error());
+        cues = project->cues();
+    }
+    av_log_set_level(AV_LOG_ERROR);
+#ifdef VEILCAST_HAS_CENSOR_ENGINES
+    return playThrough(media, cues, from, forSeconds, volume);
+#else
+    (void)from;
+    (void)forSeconds;
+    (void)volume;
+    return failure("play: this build has no audio censor engines");
+#endif
 }
 
 } // namespace veilcast::cli

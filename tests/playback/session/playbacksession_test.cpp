@@ -1,5 +1,5 @@
 #include "tests/playback/engine/mediafixtures.h"
-#include "ui/playback/session/playbacksession.h"
+#include "ui/playback/session/basicplaybacksession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct RecordingAudio
         std::size_t cueCount;
         double volume;
     };
-    void init(media::Player &) { ++inits; }
+    void init(media::AudioSource *) { ++inits; }
     void resumeContext() { ++resumes; }
     void update(double timeMs, const std::vector<Cue> &cues, double volume)
     {
@@ -146,8 +146,10 @@ TEST_F(PlaybackSessionTest, ASkipDecisionMovesPlayerAndClockButTheStepKeepsItsRe
     session.skipEngine().next = Decision{2450, skip};
     session.skipEngine().approaching = skip;
     std::vector<double> jumps;
-    session.setHooks({[&](const Cue &cue, double target) {
+    double jumpedFrom = -1;
+    session.setHooks({[&](const Cue &cue, double from, double target) {
                           EXPECT_EQ(cue.id(), "s");
+                          jumpedFrom = from;
                           jumps.push_back(target);
                       },
                       {},
@@ -157,6 +159,7 @@ TEST_F(PlaybackSessionTest, ASkipDecisionMovesPlayerAndClockButTheStepKeepsItsRe
     EXPECT_LT(t, 1000);
     EXPECT_DOUBLE_EQ(session.currentTimeMs(), 2450);
     EXPECT_EQ(jumps, std::vector<double>{2450});
+    EXPECT_DOUBLE_EQ(jumpedFrom, t);
     EXPECT_DOUBLE_EQ(session.skipEngine().looks.back().first, t);
     EXPECT_DOUBLE_EQ(session.audioEngine().updates.back().timeMs, t);
     ASSERT_TRUE(session.upcomingSkip());

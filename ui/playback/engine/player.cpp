@@ -20,7 +20,7 @@ std::size_t Player::Shared::pull(float *interleaved, std::size_t frames) noexcep
     if (count == 0 || info.serial != current)
         return 0; // sound of an earlier seek: dropped
     if (!paused.load(std::memory_order_acquire))
-        clock.set(info.mediaSeconds, true, info.rate);
+        clock.set(info.mediaSeconds - outputLatency.load(std::memory_order_relaxed) * info.rate, true, info.rate);
     const float gain = volume.load(std::memory_order_relaxed);
     if (gain != 1.0f) {
         for (std::size_t i = 0; i < count * AudioRing::kChannels; ++i)
@@ -322,6 +322,12 @@ VideoFramePtr Player::currentFrame() const
 AudioSource &Player::audioSource()
 {
     return *m_shared;
+}
+
+void Player::setOutputLatency(double seconds)
+{
+    if (std::isfinite(seconds))
+        m_shared->outputLatency = std::max(0.0, seconds);
 }
 
 void Player::setSyncObserver(std::function<void(double, double)> observer)

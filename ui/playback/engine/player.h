@@ -99,6 +99,9 @@ public:
 
     // The programme sound for the audio graph (48 kHz float stereo). Stable for the player's life.
     AudioSource &audioSource();
+    // How long sound handed out takes to be heard (the output's buffer); the clock follows what
+    // is heard, so pictures meet their sound.
+    void setOutputLatency(double seconds);
 
     // Called on the presenter thread with each shown frame's time and the clock at that moment
     // (for measuring audio/video sync).

@@ -33,6 +33,7 @@ struct Player::Shared final : AudioSource
     std::atomic<bool> ended{false};
     std::atomic<double> rate{1};
     std::atomic<float> volume{1};
+    std::atomic<double> outputLatency{0};
     MediaClock clock;
     AudioRing ring{16384};
 
