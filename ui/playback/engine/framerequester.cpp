@@ -213,7 +213,7 @@ void FrameRequester::draw()
 {
     if (!m_surface || m_surface->width() <= 0 || m_surface->height() <= 0 || !m_frame)
         return;
-    m_surface->drawFrame(*m_frame);
+    m_surface->drawFrame(m_frame);
     if (m_onDrawn)
         m_onDrawn();
 }

@@ -15,7 +15,7 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     // Replaces the surface's content with the whole frame scaled onto the whole surface.
-    virtual void drawFrame(const VideoFrame &frame) = 0;
+    virtual void drawFrame(const VideoFramePtr &frame) = 0;
 };
 
 // A BGRA picture of a fixed size, for the command line and for views that paint it themselves.
@@ -26,11 +26,19 @@ public:
 
     int width() const override { return m_width; }
     int height() const override { return m_height; }
-    void drawFrame(const VideoFrame &frame) override { m_image = m_converter.scale(frame, m_width, m_height); }
+    void drawFrame(const VideoFramePtr &frame) override
+    {
+        // Frames are immutable: the same one drawn again needs no new scaling.
+        if (!frame || (frame == m_source && m_image))
+            return;
+        m_source = frame;
+        m_image = m_converter.scale(*frame, m_width, m_height);
+    }
 
     VideoFramePtr image() const { return m_image; }
 
 private:
+    VideoFramePtr m_source;
     int m_width;
     int m_height;
     FrameConverter m_converter;
