@@ -40,4 +40,8 @@ echo "peer: ffmpeg encoding a 45 s 720p test pattern the same way: $(( ($(ms) - 
 
 echo "== audio/video sync over 60 s of 1080p playback"
 "$build/bench/playback/avsync_bench" "$film" 60
-echo "peer: ffplay's own figure on this machine, per the issue: 2.5 ms mean, 9 ms max"
+echo "peer: ffplay on the same film (no window, dummy sound device), its A-V status after the first second:"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ffplay -hide_banner -autoexit -t 60 -stats "$film" 2>&1 \
+    | tr '\r' '\n' | awk '{for (i = 1; i <= NF; i++) if ($i == "A-V:") print $(i + 1)}' \
+    | awk 'NR > 30 {s += $1; a = ($1 < 0 ? -$1 : $1); sa += a; if (a > m) m = a; n++}
+           END {printf "ffplay A-V: mean %.2f ms, mean |A-V| %.2f ms, max |A-V| %.2f ms (%d samples)\n", s / n * 1000, sa / n * 1000, m * 1000, n}'

@@ -104,6 +104,8 @@ Status DemoWriter::openVideo()
     context->time_base = AVRational{1, kDemoFps};
     context->framerate = AVRational{kDemoFps, 1};
     context->gop_size = kDemoFps * 2;
+    context->color_range = AVCOL_RANGE_MPEG;
+    context->colorspace = AVCOL_SPC_SMPTE170M;
     context->thread_count = 0;
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
