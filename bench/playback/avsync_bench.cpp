@@ -70,7 +70,8 @@ int main(int argc, char **argv)
     }
     player.play();
     auto start = std::chrono::steady_clock::now();
-    while (!listener.ended && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    while (!listener.ended
+           && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         player.processEvents();
     }
@@ -95,7 +96,8 @@ int main(int argc, char **argv)
     double lastFrame = shown.empty() ? 0 : shown.back().first;
     int expected = static_cast<int>((lastFrame - 1.0) * fps) + 1;
     std::printf("pictures shown after the first second: %d of %d\n", counted, expected);
-    std::printf("sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
-                counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);
+    std::printf(
+        "sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
+        counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);
     return 0;
 }

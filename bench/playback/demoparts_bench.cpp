@@ -31,9 +31,9 @@ static void convertWithSwscale(benchmark::State &state)
     QImage image;
     picture.draw(image, 10000, 45);
     std::vector<std::uint8_t> y(kDemoWidth * kDemoHeight), u(y.size() / 4), v(y.size() / 4);
-    veilcast::media::SwsPtr sws(sws_getContext(kDemoWidth, kDemoHeight, AV_PIX_FMT_BGRA, kDemoWidth, kDemoHeight,
-                                               AV_PIX_FMT_YUV420P, static_cast<int>(state.range(0)), nullptr,
-                                               nullptr, nullptr));
+    veilcast::media::SwsPtr sws(sws_getContext(kDemoWidth, kDemoHeight, AV_PIX_FMT_BGRA, kDemoWidth,
+                                               kDemoHeight, AV_PIX_FMT_YUV420P,
+                                               static_cast<int>(state.range(0)), nullptr, nullptr, nullptr));
     const uint8_t *source[4] = {image.constBits(), nullptr, nullptr, nullptr};
     int sourceStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     uint8_t *planes[4] = {y.data(), u.data(), v.data(), nullptr};

@@ -1,9 +1,9 @@
 // Media subcommands: the studio's player engine without a window.
 #include "tools/veilcast-cli/cli.h"
+#include "ui/model/document.h"
 #include "ui/playback/demo/demovideo.h"
 #include "ui/playback/engine/framerequester.h"
 #include "ui/playback/engine/pngwriter.h"
-#include "ui/model/document.h"
 
 #ifdef VEILCAST_HAS_CENSOR_ENGINES
 #include "ui/playback/session/playbacksession.h"
@@ -169,11 +169,14 @@ int playThrough(const std::string &media, const std::vector<model::Cue> &cues, d
     bool ended = false;
     std::optional<media::PlayerError> error;
     session.setHooks({[&](const model::Cue &cue, double fromMs, double targetMs) {
-                          std::printf("skip %s %.3f -> %.3f\n", cue.id().c_str(), fromMs / 1000, targetMs / 1000);
+                          std::printf("skip %s %.3f -> %.3f\n", cue.id().c_str(), fromMs / 1000,
+                                      targetMs / 1000);
                           std::fflush(stdout);
                       },
                       [&] { ended = true; },
-                      [&](const media::PlayerError &e) { error = e; }});
+                      [&](const media::PlayerError &e) {
+                          error = e;
+                      }});
     session.openMedia(media, from * 1000);
     std::string filter = session.audioEngine().getActiveFilterType();
     const auto frameTime = std::chrono::microseconds(16667); // a 60 Hz display

@@ -54,12 +54,13 @@ TEST_F(DemoTest, ZoneCaptionsFollowTheDemoCuesWithInclusiveEnds)
         double ms;
         const char *caption;
     };
-    for (Case c : {Case{7999, "Normal Safe Segment"}, Case{8000, "🚨 VIOLENCE / COMBAT ZONE (Auto-Skip Demo)"},
-                   Case{13000, "🚨 VIOLENCE / COMBAT ZONE (Auto-Skip Demo)"}, Case{13001, "Normal Safe Segment"},
-                   Case{16500, "🤬 PROFANITY AUDIO ZONE (Audio Bleep Demo)"},
-                   Case{17800, "🤬 PROFANITY AUDIO ZONE (Audio Bleep Demo)"},
-                   Case{22000, "👀 VISUAL NUDITY ZONE (Video Blur Demo)"},
-                   Case{36500, "🔒 SENSITIVE PII ZONE (Video Pixelation Demo)"}, Case{36501, "Normal Safe Segment"}})
+    for (Case c :
+         {Case{7999, "Normal Safe Segment"}, Case{8000, "🚨 VIOLENCE / COMBAT ZONE (Auto-Skip Demo)"},
+          Case{13000, "🚨 VIOLENCE / COMBAT ZONE (Auto-Skip Demo)"}, Case{13001, "Normal Safe Segment"},
+          Case{16500, "🤬 PROFANITY AUDIO ZONE (Audio Bleep Demo)"},
+          Case{17800, "🤬 PROFANITY AUDIO ZONE (Audio Bleep Demo)"},
+          Case{22000, "👀 VISUAL NUDITY ZONE (Video Blur Demo)"},
+          Case{36500, "🔒 SENSITIVE PII ZONE (Video Pixelation Demo)"}, Case{36501, "Normal Safe Segment"}})
         EXPECT_EQ(demoZoneCaption(c.ms).toStdString(), c.caption) << c.ms;
     EXPECT_EQ(demoTimeCaption(12345, 45).toStdString(), "VEILCAST TEST PATTERN: 12.3s / 45s");
     EXPECT_EQ(demoTimeCaption(250, 2.5).toStdString(), "VEILCAST TEST PATTERN: 0.3s / 2.5s");

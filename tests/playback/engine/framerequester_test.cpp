@@ -63,7 +63,9 @@ TEST_F(FrameRequesterTest, QuickRequestsCoalesceIntoOneSeekAtATime)
     requester.setSeekObserver([&](double seconds) { seeks.push_back(seconds); });
     auto surface = std::make_shared<ImageSurface>(32, 24);
     int drawn = 0;
-    auto count = [&] { ++drawn; };
+    auto count = [&] {
+        ++drawn;
+    };
 
     requester.requestFrame(1, surface, count); // no source yet: ignored
     requester.setSource(s_long);
@@ -126,9 +128,9 @@ TEST_F(FrameRequesterTest, AnUnplayableSourceReportsWhyAndDrawsNothing)
 TEST_F(FrameRequesterTest, CommandLineWritesTheFrameAtItsIntrinsicSize)
 {
     auto png = s_dir->path() / "frame.png";
-    ProcessResult result = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
-                                      {"frame", QString::fromStdString(s_clip), "1.23", "-o",
-                                       QString::fromStdString(png.string())});
+    ProcessResult result = runProcess(
+        builtTool("tools/veilcast-cli/veilcast-cli"),
+        {"frame", QString::fromStdString(s_clip), "1.23", "-o", QString::fromStdString(png.string())});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     auto opened = FrameDecoder::open(png.string());
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameDecoder>>(opened));
@@ -138,9 +140,10 @@ TEST_F(FrameRequesterTest, CommandLineWritesTheFrameAtItsIntrinsicSize)
     EXPECT_EQ(frame->height, 48);
     EXPECT_EQ(pictureNumber(*frame), 30);
 
-    ProcessResult broken = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
-                                      {"frame", QString::fromStdString(s_dir->write("x.mp4", "junk").string()),
-                                       "1", "-o", QString::fromStdString(png.string())});
+    ProcessResult broken
+        = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
+                     {"frame", QString::fromStdString(s_dir->write("x.mp4", "junk").string()), "1", "-o",
+                      QString::fromStdString(png.string())});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_FALSE(broken.err.empty());
     EXPECT_EQ(runProcess(builtTool("tools/veilcast-cli/veilcast-cli"), {"frame", "a.mp4"}).exitCode, 2);

@@ -37,14 +37,26 @@ inline std::filesystem::path makeCountingClip(const TempDir &dir, const std::str
                                               int fps = 25, int gop = 25, bool audio = true)
 {
     QString length = QString::number(seconds);
-    QStringList args{"-f", "lavfi", "-i",
-                     QString("nullsrc=s=64x48:r=%1:d=%2,geq=lum='16+2*N':cb=128:cr=128").arg(fps).arg(length)};
+    QStringList args{
+        "-f", "lavfi", "-i",
+        QString("nullsrc=s=64x48:r=%1:d=%2,geq=lum='16+2*N':cb=128:cr=128").arg(fps).arg(length)};
     if (audio)
-        args << "-f" << "lavfi" << "-i" << QString("aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=%1").arg(length);
-    args << "-c:v" << "libx264" << "-qp" << "0" << "-g" << QString::number(gop) << "-bf" << "2" << "-pix_fmt"
+        args << "-f"
+             << "lavfi"
+             << "-i" << QString("aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=%1").arg(length);
+    args << "-c:v"
+         << "libx264"
+         << "-qp"
+         << "0"
+         << "-g" << QString::number(gop) << "-bf"
+         << "2"
+         << "-pix_fmt"
          << "yuv420p";
     if (audio)
-        args << "-c:a" << "aac" << "-b:a" << "128k";
+        args << "-c:a"
+             << "aac"
+             << "-b:a"
+             << "128k";
     return makeMedia(dir, name, args);
 }
 
@@ -60,7 +72,8 @@ inline int pictureNumber(const media::VideoFrame &frame)
 class EventLog : public media::PlayerListener
 {
 public:
-    explicit EventLog(media::Player &player) : m_player(player)
+    explicit EventLog(media::Player &player)
+        : m_player(player)
     {
         player.addListener(this);
         player.setWakeCallback([this] {

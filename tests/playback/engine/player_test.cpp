@@ -63,7 +63,9 @@ TEST_F(PlayerTest, OpeningReportsMetadataThenReadyWithTheFirstPicture)
     EXPECT_EQ(log.metadata.height, 48);
     EXPECT_TRUE(log.metadata.hasAudio);
     EXPECT_NEAR(log.metadata.frameRate, 25, 0.01);
-    auto order = [&](const char *name) { return std::find(log.names.begin(), log.names.end(), name) - log.names.begin(); };
+    auto order = [&](const char *name) {
+        return std::find(log.names.begin(), log.names.end(), name) - log.names.begin();
+    };
     EXPECT_LT(order("metadata"), order("ready"));
     EXPECT_LT(order("duration"), order("ready"));
     ASSERT_NE(player.currentFrame(), nullptr);
@@ -122,7 +124,8 @@ TEST_F(PlayerTest, PlaysOnTheAudioClockAndEndsWithPauseAndEnd)
     EXPECT_EQ(pictureNumber(*player.currentFrame()), 74);
     // Positions kept coming while playing, in order.
     EXPECT_GE(log.positions.size(), 4u);
-    EXPECT_TRUE(std::is_sorted(log.positions.begin(), log.positions.end())) << ::testing::PrintToString(log.positions);
+    EXPECT_TRUE(std::is_sorted(log.positions.begin(), log.positions.end()))
+        << ::testing::PrintToString(log.positions);
 
     // The sound handed out is the tone (amplitude 0.5) at half volume, on both channels.
     std::vector<float> sound = device.samples();
@@ -203,7 +206,8 @@ TEST_F(PlayerTest, BrokenFilesEndInTheirErrorKind)
         {"noise.mp4", garbage, PlayerErrorKind::FormatNotSupported},
         {"empty.mkv", "", PlayerErrorKind::FormatNotSupported},
         {"text.webm", "this is not a film\n", PlayerErrorKind::FormatNotSupported},
-        {"cut-before-index.mp4", moovAtEnd.substr(0, moovAtEnd.size() / 2), PlayerErrorKind::FormatNotSupported},
+        {"cut-before-index.mp4", moovAtEnd.substr(0, moovAtEnd.size() / 2),
+         PlayerErrorKind::FormatNotSupported},
         {"cut-in-half.mkv", mkv.substr(0, mkv.size() / 2), PlayerErrorKind::DecodeError},
     };
     for (const Case &c : cases) {

@@ -57,8 +57,8 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
     // A steady tone of amplitude 0.5: 440 Hz until 4 s, then 880 Hz, so the skip shows in the sound.
     auto clip = makeMedia(dir, "tone.mkv",
                           {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=25:d=5", "-f", "lavfi", "-i",
-                           "aevalsrc=0.5*sin(2*PI*if(lt(t\\,4)\\,440\\,880)*t):s=48000:c=stereo:d=5",
-                           "-c:v", "libx264", "-g", "25", "-c:a", "pcm_f32le", "-shortest"});
+                           "aevalsrc=0.5*sin(2*PI*if(lt(t\\,4)\\,440\\,880)*t):s=48000:c=stereo:d=5", "-c:v",
+                           "libx264", "-g", "25", "-c:a", "pcm_f32le", "-shortest"});
     auto doc = dir.write("tone.censor.json", R"({
   "version": "1.0",
   "metadata": {"title": "Tone", "durationMs": 5000},
@@ -85,7 +85,7 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
     for (std::string line; std::getline(lines, line);)
         words.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(words, (std::vector<std::string>{"filter bleep", "filter none", "filter mute", "filter none",
-                                                "filter duck", "filter none", "skip s", "end 5.000"}))
+                                               "filter duck", "filter none", "skip s", "end 5.000"}))
         << result.out;
     EXPECT_NE(result.out.find(" -> 4.350"), std::string::npos) << result.out;
 
@@ -96,7 +96,9 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
         ++first;
     ASSERT_LT(first, capture.left.size());
     const double start = static_cast<double>(first) / kRate;
-    auto at = [&](double media) { return start + media; };
+    auto at = [&](double media) {
+        return start + media;
+    };
 
     struct Zone
     {
@@ -106,18 +108,19 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
         double hertz;    // expected tone, 0 for silence
     };
     const Zone zones[] = {
-        {"programme", 0.2, 0.9, 0.4f, 440},         // tone 0.5 × volume 0.8
-        {"bleep", 1.08, 1.42, 0.32f, 1000},         // 0.4 × volume, programme silent
+        {"programme", 0.2, 0.9, 0.4f, 440}, // tone 0.5 × volume 0.8
+        {"bleep", 1.08, 1.42, 0.32f, 1000}, // 0.4 × volume, programme silent
         {"programme after bleep", 1.6, 1.9, 0.4f, 440},
         {"mute", 2.08, 2.42, 0.0f, 0},
-        {"duck", 3.08, 3.42, 0.2f, 440},            // volume × 0.5
+        {"duck", 3.08, 3.42, 0.2f, 440}, // volume × 0.5
         {"programme before skip", 3.55, 3.75, 0.4f, 440},
     };
     for (const Zone &zone : zones) {
         float peak = capture.peak(at(zone.from), at(zone.to));
         EXPECT_NEAR(peak, zone.peak, 0.02f) << zone.name;
         if (zone.hertz > 0) {
-            EXPECT_NEAR(capture.frequency(at(zone.from), at(zone.to)), zone.hertz, zone.hertz * 0.03) << zone.name;
+            EXPECT_NEAR(capture.frequency(at(zone.from), at(zone.to)), zone.hertz, zone.hertz * 0.03)
+                << zone.name;
         }
     }
     std::size_t last = capture.left.size();
@@ -131,7 +134,8 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
     // The jump lands at 4.35 s: what follows is the 880 Hz part from there to the end, 0.65 s.
     int highWindows = 0;
     for (double c = at(3.6); c + 0.01 <= static_cast<double>(last) / kRate; c += 0.01)
-        highWindows += capture.peak(c, c + 0.01) > 0.3f && std::abs(capture.frequency(c, c + 0.01) - 880) < 60;
+        highWindows
+            += capture.peak(c, c + 0.01) > 0.3f && std::abs(capture.frequency(c, c + 0.01) - 880) < 60;
     EXPECT_NEAR(highWindows * 0.01, 0.65, 0.03);
 }
 

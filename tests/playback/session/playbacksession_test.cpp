@@ -76,7 +76,10 @@ protected:
         session.setCues({Cue::make("a", "audio", "mute", 500, 900, "profanity", "low"),
                          Cue::make("s", "skip", "skip", 2000, 2400, "violence", "high")});
         session.openMedia(s_clip);
-        ASSERT_TRUE(log.waitFor([&] { session.processEvents(); return session.isPlaying(); }));
+        ASSERT_TRUE(log.waitFor([&] {
+            session.processEvents();
+            return session.isPlaying();
+        }));
     }
 
     static TempDir *s_dir;
@@ -177,8 +180,9 @@ TEST_F(PlaybackSessionTest, PausedNoStepRunsButSeeksStillReachTheSound)
     EXPECT_EQ(session.skipEngine().checks.size(), checks);
 
     session.seekMs(1500);
-    ASSERT_TRUE(log.waitFor([&] { return !session.audioEngine().updates.empty()
-                                         && session.audioEngine().updates.back().timeMs == 1500; }));
+    ASSERT_TRUE(log.waitFor([&] {
+        return !session.audioEngine().updates.empty() && session.audioEngine().updates.back().timeMs == 1500;
+    }));
     EXPECT_DOUBLE_EQ(session.currentTimeMs(), 1500);
     session.seekMs(-20);
     EXPECT_DOUBLE_EQ(session.currentTimeMs(), 0);
@@ -191,7 +195,12 @@ TEST_F(PlaybackSessionTest, TheEndStopsPlaying)
     bool ended = false;
     session.setHooks({{}, [&] { ended = true; }, {}});
     session.seekMs(2800);
-    ASSERT_TRUE(log.waitFor([&] { session.step(); return ended; }, 3));
+    ASSERT_TRUE(log.waitFor(
+        [&] {
+            session.step();
+            return ended;
+        },
+        3));
     EXPECT_FALSE(session.isPlaying());
 }
 

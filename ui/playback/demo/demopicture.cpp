@@ -46,8 +46,8 @@ QString demoTimeCaption(double timeMs, double lengthSeconds)
 {
     // One decimal, exact halves upward.
     double tenths = std::floor(timeMs / 100.0 + 0.5 + 1e-9);
-    return QStringLiteral("VEILCAST TEST PATTERN: ") + QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("s / ")
-           + plainNumber(lengthSeconds) + QStringLiteral("s");
+    return QStringLiteral("VEILCAST TEST PATTERN: ") + QString::number(tenths / 10.0, 'f', 1)
+           + QStringLiteral("s / ") + plainNumber(lengthSeconds) + QStringLiteral("s");
 }
 
 double demoTargetOneX(double timeMs)

@@ -11,7 +11,10 @@ class DemoTone
 public:
     static constexpr double kLevel = 0.2;
 
-    explicit DemoTone(int sampleRate, int fps) : m_sampleRate(sampleRate), m_fps(fps) {}
+    explicit DemoTone(int sampleRate, int fps)
+        : m_sampleRate(sampleRate)
+        , m_fps(fps)
+    {}
 
     static double frequencyAt(double timeMs);
 

@@ -21,8 +21,8 @@ namespace {
 constexpr int kSampleRate = 48000;
 
 using media::CodecContextPtr;
-using media::FormatContextPtr;
 using media::ffmpegError;
+using media::FormatContextPtr;
 
 struct OutputDeleter
 {
@@ -45,7 +45,8 @@ class DemoWriter
 {
 public:
     Status open(const std::string &path);
-    Status run(double lengthSeconds, const std::function<void(double)> &progress, const std::atomic<bool> *cancel);
+    Status run(double lengthSeconds, const std::function<void(double)> &progress,
+               const std::atomic<bool> *cancel);
 
 private:
     Status openVideo();
@@ -193,7 +194,8 @@ Status DemoWriter::writeAudioUntil(double seconds, bool flushAll)
 {
     int64_t until = std::min(m_totalSamples, static_cast<int64_t>(std::llround(seconds * kSampleRate)));
     while (m_samplesWritten < until || (flushAll && m_samplesWritten < m_totalSamples)) {
-        int count = static_cast<int>(std::min<int64_t>(m_sound->nb_samples, m_totalSamples - m_samplesWritten));
+        int count
+            = static_cast<int>(std::min<int64_t>(m_sound->nb_samples, m_totalSamples - m_samplesWritten));
         int code = av_frame_make_writable(m_sound.get());
         if (code < 0)
             return fail("demo video: " + ffmpegError(code));
@@ -255,8 +257,8 @@ Status DemoWriter::run(double lengthSeconds, const std::function<void(double)> &
 
 } // namespace
 
-Status generateDemoVideo(const std::string &path, double lengthSeconds, const std::function<void(double)> &progress,
-                         const std::atomic<bool> *cancel)
+Status generateDemoVideo(const std::string &path, double lengthSeconds,
+                         const std::function<void(double)> &progress, const std::atomic<bool> *cancel)
 {
     if (!(lengthSeconds > 0) || !std::isfinite(lengthSeconds))
         return fail("demo video: the length must be a positive number of seconds");

@@ -53,8 +53,8 @@ Status AudioFilter::configure(const AVFrame *frame, double rate)
     int code = avfilter_graph_create_filter(&source, avfilter_get_by_name("abuffer"), "in", args, nullptr,
                                             graph.get());
     if (code >= 0)
-        code = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
-                                            graph.get());
+        code = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
+                                            nullptr, graph.get());
     if (code < 0) {
         av_channel_layout_uninit(&layout);
         return fail("audio filter: " + ffmpegError(code));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/playback/engine/ffmpeg.h"
 #include "ui/model/result.h"
+#include "ui/playback/engine/ffmpeg.h"
 
 namespace veilcast::media {
 

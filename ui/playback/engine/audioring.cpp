@@ -16,12 +16,13 @@ AudioRing::AudioRing(std::size_t capacityFrames, std::size_t stampSlots)
 std::size_t AudioRing::bufferedFrames() const noexcept
 {
     std::uint64_t write = m_write.load(std::memory_order_acquire);
-    std::uint64_t start = std::max(m_read.load(std::memory_order_acquire),
-                                   m_discardBefore.load(std::memory_order_relaxed));
+    std::uint64_t start
+        = std::max(m_read.load(std::memory_order_acquire), m_discardBefore.load(std::memory_order_relaxed));
     return write > start ? static_cast<std::size_t>(write - start) : 0;
 }
 
-bool AudioRing::write(const float *interleaved, std::size_t frames, double mediaSeconds, double rate, int serial)
+bool AudioRing::write(const float *interleaved, std::size_t frames, double mediaSeconds, double rate,
+                      int serial)
 {
     if (frames == 0)
         return true;
@@ -38,7 +39,8 @@ bool AudioRing::write(const float *interleaved, std::size_t frames, double media
     std::size_t offset = static_cast<std::size_t>(write & m_mask);
     std::size_t first = std::min(frames, capacityFrames() - offset);
     std::memcpy(m_samples.data() + offset * kChannels, interleaved, first * kChannels * sizeof(float));
-    std::memcpy(m_samples.data(), interleaved + first * kChannels, (frames - first) * kChannels * sizeof(float));
+    std::memcpy(m_samples.data(), interleaved + first * kChannels,
+                (frames - first) * kChannels * sizeof(float));
     m_stampWrite.store(stampWrite + 1, std::memory_order_release);
     m_write.store(write + frames, std::memory_order_release);
     return true;
@@ -76,7 +78,8 @@ std::size_t AudioRing::read(float *interleaved, std::size_t frames, ReadInfo &in
     std::size_t offset = static_cast<std::size_t>(read & m_mask);
     std::size_t first = std::min(count, capacityFrames() - offset);
     std::memcpy(interleaved, m_samples.data() + offset * kChannels, first * kChannels * sizeof(float));
-    std::memcpy(interleaved + first * kChannels, m_samples.data(), (count - first) * kChannels * sizeof(float));
+    std::memcpy(interleaved + first * kChannels, m_samples.data(),
+                (count - first) * kChannels * sizeof(float));
     m_stampRead.store(current, std::memory_order_release);
     m_read.store(read + count, std::memory_order_release);
     return count;

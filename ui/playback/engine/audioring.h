@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace veilcast::media {
 
 // Single-producer single-consumer ring of interleaved stereo float samples between the audio
@@ -49,10 +48,10 @@ private:
     };
 
     std::size_t m_mask;
-    std::vector<float> m_samples;       // frames * kChannels; regions owned by writer or reader by index
-    std::vector<Stamp> m_stamps;        // likewise, by stamp index
-    std::atomic<std::uint64_t> m_write{0};         // written by the writer
-    std::atomic<std::uint64_t> m_read{0};          // written by the reader
+    std::vector<float> m_samples;          // frames * kChannels; regions owned by writer or reader by index
+    std::vector<Stamp> m_stamps;           // likewise, by stamp index
+    std::atomic<std::uint64_t> m_write{0}; // written by the writer
+    std::atomic<std::uint64_t> m_read{0};  // written by the reader
     std::atomic<std::uint64_t> m_discardBefore{0}; // written by the writer
     std::atomic<std::uint64_t> m_stampWrite{0};    // written by the writer
     std::atomic<std::uint64_t> m_stampRead{0};     // written by the reader: the stamp in use

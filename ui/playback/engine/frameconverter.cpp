@@ -31,8 +31,8 @@ VideoFramePtr FrameConverter::convert(const AVFrame *frame, double timeSeconds, 
     }
     int flags = (width == frame->width && height == frame->height) ? SWS_POINT : SWS_BILINEAR;
     m_sws.reset(sws_getCachedContext(m_sws.release(), frame->width, frame->height,
-                                     static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
-                                     flags, nullptr, nullptr, nullptr));
+                                     static_cast<AVPixelFormat>(frame->format), width, height,
+                                     AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr));
     if (!m_sws)
         return nullptr;
     auto out = allocateFrame(width, height, timeSeconds);
@@ -99,8 +99,8 @@ VideoFramePtr FrameConverter::scale(const VideoFrame &frame, int width, int heig
             return reduced;
         return scale(*reduced, width, height);
     }
-    m_sws.reset(sws_getCachedContext(m_sws.release(), frame.width, frame.height, AV_PIX_FMT_BGRA, width, height,
-                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    m_sws.reset(sws_getCachedContext(m_sws.release(), frame.width, frame.height, AV_PIX_FMT_BGRA, width,
+                                     height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!m_sws)
         return nullptr;
     auto out = allocateFrame(width, height, frame.timeSeconds);

@@ -6,7 +6,7 @@
 namespace veilcast::media {
 
 std::variant<std::unique_ptr<FrameDecoder>, PlayerError> FrameDecoder::open(const std::string &path,
-                                                                           const std::atomic<bool> *abort)
+                                                                            const std::atomic<bool> *abort)
 {
     auto opened = openMediaFile(path, StreamChoice{true, false, 0}, abort);
     if (auto *error = std::get_if<PlayerError>(&opened))
@@ -17,11 +17,14 @@ std::variant<std::unique_ptr<FrameDecoder>, PlayerError> FrameDecoder::open(cons
     return std::unique_ptr<FrameDecoder>(new FrameDecoder(std::move(file)));
 }
 
-FrameDecoder::FrameDecoder(std::unique_ptr<MediaFile> file) : m_file(std::move(file)) {}
+FrameDecoder::FrameDecoder(std::unique_ptr<MediaFile> file)
+    : m_file(std::move(file))
+{}
 
 VideoFramePtr FrameDecoder::convert(AVFrame *frame)
 {
-    int64_t ticks = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    int64_t ticks
+        = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     double seconds = ticksToSeconds(ticks, m_file->video.timeBase()) - m_file->startSeconds;
     return m_converter.convert(frame, seconds);
 }
@@ -34,12 +37,14 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
     AVCodecContext *codec = video.codec.get();
     AVFormatContext *format = m_file->format.get();
     const AVRational timeBase = video.timeBase();
-    seconds = std::max(0.0, m_file->durationSeconds > 0 ? std::min(seconds, m_file->durationSeconds) : seconds);
+    seconds
+        = std::max(0.0, m_file->durationSeconds > 0 ? std::min(seconds, m_file->durationSeconds) : seconds);
     const int64_t target = secondsToTicks(seconds + m_file->startSeconds, timeBase);
     const int64_t nominal = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, timeBase) : 0;
 
     if (av_seek_frame(format, video.index, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(format, -1, std::llround((seconds + m_file->startSeconds) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(format, -1, std::llround((seconds + m_file->startSeconds) * AV_TIME_BASE),
+                      AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec);
     av_frame_unref(m_best.get());
     bool haveBest = false;

@@ -16,8 +16,8 @@ namespace veilcast::media {
 class FrameDecoder
 {
 public:
-    static std::variant<std::unique_ptr<FrameDecoder>, PlayerError> open(const std::string &path,
-                                                                        const std::atomic<bool> *abort = nullptr);
+    static std::variant<std::unique_ptr<FrameDecoder>, PlayerError>
+    open(const std::string &path, const std::atomic<bool> *abort = nullptr);
 
     // The picture on screen at `seconds` (clamped into the media), or null when none decodes.
     VideoFramePtr decodeAt(double seconds);

@@ -35,7 +35,9 @@ struct FrameRequester::Worker
         VideoFramePtr frame;
     };
 
-    Worker() : thread([this] { run(); }) {}
+    Worker()
+        : thread([this] { run(); })
+    {}
     ~Worker()
     {
         {
@@ -127,10 +129,12 @@ struct FrameRequester::Worker
     std::function<void()> wake;    // guarded by mutex
     bool stop = false;             // guarded by mutex
     std::atomic<bool> abort{false};
-    std::thread thread;            // last: starts once the rest is built
+    std::thread thread; // last: starts once the rest is built
 };
 
-FrameRequester::FrameRequester() : m_worker(std::make_unique<Worker>()) {}
+FrameRequester::FrameRequester()
+    : m_worker(std::make_unique<Worker>())
+{}
 
 FrameRequester::~FrameRequester() = default;
 

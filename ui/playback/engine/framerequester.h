@@ -30,7 +30,8 @@ public:
     void setWakeCallback(std::function<void()> wake);
     void processEvents();
 
-    void requestFrame(double seconds, std::shared_ptr<FrameSurface> surface, std::function<void()> onDrawn = {});
+    void requestFrame(double seconds, std::shared_ptr<FrameSurface> surface,
+                      std::function<void()> onDrawn = {});
 
     bool hasMetadata() const { return m_hasMetadata; }
     int videoWidth() const { return m_width; }

@@ -22,7 +22,10 @@ public:
 class ImageSurface : public FrameSurface
 {
 public:
-    ImageSurface(int width, int height) : m_width(width), m_height(height) {}
+    ImageSurface(int width, int height)
+        : m_width(width)
+        , m_height(height)
+    {}
 
     int width() const override { return m_width; }
     int height() const override { return m_height; }

@@ -75,9 +75,8 @@ int64_t secondsToTicks(double seconds, AVRational timeBase)
     return std::llround(seconds * timeBase.den / timeBase.num);
 }
 
-std::variant<std::unique_ptr<MediaFile>, PlayerError> openMediaFile(const std::string &path,
-                                                                   const StreamChoice &choice,
-                                                                   const std::atomic<bool> *abort)
+std::variant<std::unique_ptr<MediaFile>, PlayerError>
+openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort)
 {
     auto file = std::make_unique<MediaFile>();
     AVFormatContext *raw = avformat_alloc_context();
@@ -122,8 +121,8 @@ std::variant<std::unique_ptr<MediaFile>, PlayerError> openMediaFile(const std::s
     } else {
         for (const OpenedStream *s : {&file->video, &file->audio}) {
             if (s->present() && s->stream->duration != AV_NOPTS_VALUE)
-                file->durationSeconds =
-                    std::max(file->durationSeconds, ticksToSeconds(s->stream->duration, s->timeBase()));
+                file->durationSeconds
+                    = std::max(file->durationSeconds, ticksToSeconds(s->stream->duration, s->timeBase()));
         }
     }
     if (file->video.present()) {

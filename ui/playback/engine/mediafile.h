@@ -45,9 +45,8 @@ struct MediaFile
 
 // Opens `path`; `abort` (may be null) cuts a blocking open short when the owner goes away.
 // Failures carry the kind the player reports.
-std::variant<std::unique_ptr<MediaFile>, PlayerError> openMediaFile(const std::string &path,
-                                                                   const StreamChoice &choice,
-                                                                   const std::atomic<bool> *abort = nullptr);
+std::variant<std::unique_ptr<MediaFile>, PlayerError>
+openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort = nullptr);
 
 // Seconds <-> stream ticks, rounding to the nearest tick so that a time read from a frame maps
 // back to exactly that frame.

@@ -24,7 +24,9 @@ struct QueuedPacket
 class PacketQueue
 {
 public:
-    explicit PacketQueue(std::size_t maxPackets) : m_maxPackets(maxPackets) {}
+    explicit PacketQueue(std::size_t maxPackets)
+        : m_maxPackets(maxPackets)
+    {}
 
     // Producer side; false when the queue was aborted.
     bool push(QueuedPacket item);

@@ -20,7 +20,8 @@ std::size_t Player::Shared::pull(float *interleaved, std::size_t frames) noexcep
     if (count == 0 || info.serial != current)
         return 0; // sound of an earlier seek: dropped
     if (!paused.load(std::memory_order_acquire))
-        clock.set(info.mediaSeconds - outputLatency.load(std::memory_order_relaxed) * info.rate, true, info.rate);
+        clock.set(info.mediaSeconds - outputLatency.load(std::memory_order_relaxed) * info.rate, true,
+                  info.rate);
     const float gain = volume.load(std::memory_order_relaxed);
     if (gain != 1.0f) {
         for (std::size_t i = 0; i < count * AudioRing::kChannels; ++i)
@@ -96,7 +97,10 @@ void Player::Shared::reportSync(double frameSeconds, double clockSeconds)
 
 // ---- player ----
 
-Player::Player(PlayerOptions options) : m_options(options), m_shared(std::make_unique<Shared>()) {}
+Player::Player(PlayerOptions options)
+    : m_options(options)
+    , m_shared(std::make_unique<Shared>())
+{}
 
 Player::~Player()
 {

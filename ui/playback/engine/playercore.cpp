@@ -113,8 +113,8 @@ std::optional<double> Player::Core::nextFrameTime(int serial, double seconds)
 
 void Player::Core::demuxMain()
 {
-    auto opened = openMediaFile(m_path, StreamChoice{m_options.video, m_options.audio, m_options.videoThreads},
-                                &m_abort);
+    auto opened = openMediaFile(
+        m_path, StreamChoice{m_options.video, m_options.audio, m_options.videoThreads}, &m_abort);
     if (auto *error = std::get_if<PlayerError>(&opened)) {
         if (!m_abort)
             postError(error->kind, error->message);
@@ -215,8 +215,9 @@ void Player::Core::demuxMain()
         readFailures = 0;
         const AVStream *stream = file.format->streams[packet->stream_index];
         if (packet->pts != AV_NOPTS_VALUE) {
-            double end = ticksToSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), stream->time_base)
-                         - file.startSeconds;
+            double end
+                = ticksToSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), stream->time_base)
+                  - file.startSeconds;
             furthestSeconds = std::max(furthestSeconds, end);
         }
         PacketQueue *queue = nullptr;
@@ -296,7 +297,8 @@ void Player::Core::handleVideoFrame(AVFrame *frame, int serial, int64_t targetTi
                                     AVFrame *held, bool &hasHeld, int64_t &lastTicks)
 {
     int64_t ticks = frameTicks(frame);
-    int64_t nominal = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, m_file->video.timeBase()) : 0;
+    int64_t nominal
+        = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, m_file->video.timeBase()) : 0;
     if (ticks == AV_NOPTS_VALUE)
         ticks = lastTicks + nominal;
     lastTicks = ticks;
@@ -358,10 +360,10 @@ void Player::Core::audioMain()
     AudioFilter filter;
     int serial = -1;
     double target = 0;
-    double base = 0;        // media time of the first sample fed to the present filter graph
-    int64_t produced = 0;   // samples the present graph has given out
+    double base = 0;      // media time of the first sample fed to the present filter graph
+    int64_t produced = 0; // samples the present graph has given out
     bool baseKnown = false;
-    double nextInput = 0;   // media time just after the last input frame
+    double nextInput = 0; // media time just after the last input frame
 
     auto takeOutput = [&] {
         while (filter.receive(out.get())) {
@@ -374,7 +376,8 @@ void Player::Core::audioMain()
     auto feed = [&](AVFrame *decoded) {
         double rate = m_shared.rate.load();
         int64_t ticks = frameTicks(decoded);
-        double start = ticks != AV_NOPTS_VALUE ? ticksToSeconds(ticks, timeBase) - m_file->startSeconds : nextInput;
+        double start
+            = ticks != AV_NOPTS_VALUE ? ticksToSeconds(ticks, timeBase) - m_file->startSeconds : nextInput;
         nextInput = start + static_cast<double>(decoded->nb_samples) / std::max(1, decoded->sample_rate);
         if (filter.needsConfigure(decoded, rate)) {
             if (!filter.configure(decoded, rate)) {
@@ -449,7 +452,8 @@ void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSecond
             if (m_abort || serial != m_shared.serial.load())
                 return;
             std::size_t buffered = m_shared.ring.bufferedFrames();
-            if (buffered + chunk <= kSoundAheadFrames && m_shared.ring.write(samples, chunk, mediaSeconds, rate, serial))
+            if (buffered + chunk <= kSoundAheadFrames
+                && m_shared.ring.write(samples, chunk, mediaSeconds, rate, serial))
                 break;
             // With no output pulling (none attached), the clock runs on without the sound: let it
             // go rather than hold the decoders up.
@@ -472,9 +476,10 @@ bool Player::Core::streamsFinished(int serial)
     const MediaFile &file = *m_file;
     bool videoDone = !file.video.present() || (m_videoEofSerial.load() == serial && m_frames.empty());
     // Sound nobody pulls (no output attached) counts as played once the clock has passed it.
-    bool audioDone = !file.audio.present()
-                     || (m_audioEofSerial.load() == serial
-                         && (m_shared.ring.bufferedFrames() == 0 || m_shared.clock.get() >= m_soundEndSeconds));
+    bool audioDone
+        = !file.audio.present()
+          || (m_audioEofSerial.load() == serial
+              && (m_shared.ring.bufferedFrames() == 0 || m_shared.clock.get() >= m_soundEndSeconds));
     return videoDone && audioDone;
 }
 
@@ -524,8 +529,9 @@ void Player::Core::presentMain()
             m_shared.clock.setRunning(false);
 
         if (m_awaitingFirst) {
-            bool arrived = hasVideo ? !m_frames.empty()
-                                    : (m_shared.ring.bufferedFrames() > 0 || m_audioEofSerial.load() == serial);
+            bool arrived = hasVideo
+                               ? !m_frames.empty()
+                               : (m_shared.ring.bufferedFrames() > 0 || m_audioEofSerial.load() == serial);
             if (!arrived) {
                 if (hasVideo && m_videoEofSerial.load() == serial && m_frames.empty()) {
                     m_awaitingFirst = false; // a seek past the last picture

@@ -27,8 +27,8 @@ struct PlayerEvent
 // pointer to it as its source), across the files opened in turn.
 struct Player::Shared final : AudioSource
 {
-    std::atomic<int> serial{0};      // bumped by every open and seek; older work is stale
-    std::atomic<int> audioGate{-1};  // serial whose sound may be handed out (its first picture is up)
+    std::atomic<int> serial{0};     // bumped by every open and seek; older work is stale
+    std::atomic<int> audioGate{-1}; // serial whose sound may be handed out (its first picture is up)
     std::atomic<bool> paused{true};
     std::atomic<bool> ended{false};
     std::atomic<double> rate{1};
@@ -55,10 +55,10 @@ struct Player::Shared final : AudioSource
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<PlayerEvent> m_events;    // guarded by m_mutex
-    std::function<void()> m_wake;         // guarded by m_mutex
-    VideoFramePtr m_frame;                // guarded by m_mutex
-    MediaMetadata m_metadata;             // guarded by m_mutex
+    std::vector<PlayerEvent> m_events;                  // guarded by m_mutex
+    std::function<void()> m_wake;                       // guarded by m_mutex
+    VideoFramePtr m_frame;                              // guarded by m_mutex
+    MediaMetadata m_metadata;                           // guarded by m_mutex
     std::function<void(double, double)> m_syncObserver; // guarded by m_mutex
 };
 

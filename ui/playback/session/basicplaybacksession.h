@@ -29,8 +29,7 @@ struct SessionHooks
 // `AudioEngine` offers init(AudioSource *), resumeContext(), update(timeMs, cues, volume);
 // `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) -> optional decision {targetMs, cue}
 // and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
-template<typename AudioEngine, typename SkipEngine>
-class BasicPlaybackSession : private media::PlayerListener
+template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
 {
 public:
     static constexpr double kApproachWindowMs = 3000;
