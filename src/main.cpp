@@ -94,8 +94,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
 
     host::HostCommands commands(launchState, host::current_platform(), host::process_environment());
-    bridge::HostChannel channel(
-        [&commands](std::string_view command, const model::Json &args) { return commands.invoke(command, args); });
+    bridge::HostChannel channel([&commands](std::string_view command, const model::Json &args) {
+        return commands.invoke(command, args);
+    });
 
     workspace::MainWindow window;
     channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
@@ -105,15 +106,16 @@ int main(int argc, char **argv)
 
     if (!instance.listen())
         std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);
-    QObject::connect(&instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {
-        window.bringToFront();
-        auto path = host::parse_launch_media_path(toStrings(start.arguments),
-                                                  std::filesystem::path(start.workingDirectory.toStdString()));
-        if (!path)
-            return;
-        std::fprintf(stderr, "[Veilcast] %s: %s\n", bridge::kOpenMediaFileEvent, path->c_str());
-        channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
-    });
+    QObject::connect(
+        &instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {
+            window.bringToFront();
+            auto path = host::parse_launch_media_path(
+                toStrings(start.arguments), std::filesystem::path(start.workingDirectory.toStdString()));
+            if (!path)
+                return;
+            std::fprintf(stderr, "[Veilcast] %s: %s\n", bridge::kOpenMediaFileEvent, path->c_str());
+            channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
+        });
 
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));

@@ -61,14 +61,15 @@ StudioOptions take_studio_options(const std::vector<std::string> &argv)
 
 std::string studio_usage()
 {
-    return std::string(identity::kFullName) + "\n\n"
-           "Usage: veilcast [OPTIONS] [MEDIA-OR-DOCUMENT]\n\n"
-           "Opens the studio, with the given video or .censor.json document when one is named.\n"
-           "The media may also be given as --video PATH, --file PATH, -v PATH, -f PATH,\n"
-           "--video=PATH, --file=PATH or a veilcast:// link.\n\n"
-           "Options:\n"
-           "  -h, --help     Show this help and exit\n"
-           "      --version  Show the version and exit\n";
+    return std::string(identity::kFullName)
+           + "\n\n"
+             "Usage: veilcast [OPTIONS] [MEDIA-OR-DOCUMENT]\n\n"
+             "Opens the studio, with the given video or .censor.json document when one is named.\n"
+             "The media may also be given as --video PATH, --file PATH, -v PATH, -f PATH,\n"
+             "--video=PATH, --file=PATH or a veilcast:// link.\n\n"
+             "Options:\n"
+             "  -h, --help     Show this help and exit\n"
+             "      --version  Show the version and exit\n";
 }
 
 } // namespace veilcast::host

@@ -17,6 +17,7 @@ int runDoc(const Args &args);
 int runFrame(const Args &args);
 int runDemo(const Args &args);
 int runPlay(const Args &args);
+int runPeaks(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

@@ -5,9 +5,7 @@
 #include "ui/playback/engine/framerequester.h"
 #include "ui/playback/engine/pngwriter.h"
 
-#ifdef VEILCAST_HAS_CENSOR_ENGINES
 #include "ui/playback/session/playbacksession.h"
-#endif
 
 #include <QGuiApplication>
 
@@ -152,8 +150,6 @@ int runDemo(const Args &args)
     return 0;
 }
 
-#ifdef VEILCAST_HAS_CENSOR_ENGINES
-
 namespace {
 
 // Prints one line per event as the session plays: skips with their target, the audio
@@ -204,8 +200,6 @@ int playThrough(const std::string &media, const std::vector<model::Cue> &cues, d
 
 } // namespace
 
-#endif
-
 int runPlay(const Args &args)
 {
     std::string media;
@@ -249,14 +243,7 @@ int runPlay(const Args &args)
         cues = project->cues();
     }
     av_log_set_level(AV_LOG_ERROR);
-#ifdef VEILCAST_HAS_CENSOR_ENGINES
     return playThrough(media, cues, from, forSeconds, volume);
-#else
-    (void)from;
-    (void)forSeconds;
-    (void)volume;
-    return failure("play: this build has no audio censor engines");
-#endif
 }
 
 } // namespace veilcast::cli

@@ -9,7 +9,8 @@
 
 namespace veilcast::workspace {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromUtf8(identity::kWindowTitle));
