@@ -330,9 +330,8 @@ void Player::Core::handleVideoFrame(AVFrame *frame, int serial, int64_t targetTi
 
 void Player::Core::publishVideoFrame(AVFrame *frame, int64_t ticks, int serial)
 {
-    thread_local FrameConverter converter;
     double seconds = ticksToSeconds(ticks, m_file->video.timeBase()) - m_file->startSeconds;
-    VideoFramePtr converted = converter.convert(frame, seconds);
+    VideoFramePtr converted = m_videoConverter.convert(frame, seconds);
     if (!converted) {
         ++m_decodeErrors;
         return;
@@ -483,9 +482,8 @@ bool Player::Core::streamsFinished(int serial)
     return videoDone && audioDone;
 }
 
-void Player::Core::finishPlayback(int serial)
+void Player::Core::finishPlayback()
 {
-    (void)serial;
     if (m_decodedFrames.load() == 0) {
         postError(PlayerErrorKind::DecodeError, m_path + ": nothing in the file could be decoded");
         return;
@@ -560,7 +558,7 @@ void Player::Core::presentMain()
         }
         if (streamsFinished(serial)) {
             lock.unlock();
-            finishPlayback(serial);
+            finishPlayback();
             lock.lock();
             continue;
         }

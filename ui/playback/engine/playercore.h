@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/playback/engine/frameconverter.h"
 #include "ui/playback/engine/mediafile.h"
 #include "ui/playback/engine/packetqueue.h"
 #include "ui/playback/engine/playerstate.h"
@@ -52,7 +53,7 @@ private:
 
     // Presenter thread helpers.
     bool streamsFinished(int serial);
-    void finishPlayback(int serial);
+    void finishPlayback();
     void post(PlayerEvent::Type type, double value = 0);
     void postError(PlayerErrorKind kind, std::string message);
 
@@ -71,6 +72,8 @@ private:
     std::atomic<double> m_soundEndSeconds{0}; // media time after the last sample written
     std::atomic<long> m_decodedFrames{0};
     std::atomic<long> m_decodeErrors{0};
+
+    FrameConverter m_videoConverter; // video thread only
 
     PacketQueue m_videoPackets{256};
     PacketQueue m_audioPackets{512};
