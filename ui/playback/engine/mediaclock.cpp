@@ -2,31 +2,29 @@
 
 namespace veilcast::media {
 
+// Sequentially consistent throughout: a handful of operations per read, and the sequence checks
+// need no separate fences.
 void MediaClock::set(double mediaSeconds, bool running, double rate, std::int64_t atNs) noexcept
 {
-    std::uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
+    std::uint32_t sequence = m_sequence.load();
     // Two writers (audio thread and a control thread) may race; the loser simply retries.
-    while (sequence % 2 != 0
-           || !m_sequence.compare_exchange_weak(sequence, sequence + 1, std::memory_order_acquire)) {
-        sequence = m_sequence.load(std::memory_order_relaxed);
-    }
-    m_media.store(mediaSeconds, std::memory_order_relaxed);
-    m_anchorNs.store(atNs, std::memory_order_relaxed);
-    m_rate.store(rate, std::memory_order_relaxed);
-    m_running.store(running, std::memory_order_relaxed);
-    m_sequence.store(sequence + 2, std::memory_order_release);
+    while (sequence % 2 != 0 || !m_sequence.compare_exchange_weak(sequence, sequence + 1))
+        sequence = m_sequence.load();
+    m_media.store(mediaSeconds);
+    m_anchorNs.store(atNs);
+    m_rate.store(rate);
+    m_running.store(running);
+    m_sequence.store(sequence + 2);
 }
 
 MediaClock::Snapshot MediaClock::read() const noexcept
 {
     for (;;) {
-        std::uint32_t before = m_sequence.load(std::memory_order_acquire);
+        std::uint32_t before = m_sequence.load();
         if (before % 2 != 0)
             continue;
-        Snapshot snapshot{m_media.load(std::memory_order_relaxed), m_anchorNs.load(std::memory_order_relaxed),
-                          m_rate.load(std::memory_order_relaxed), m_running.load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_sequence.load(std::memory_order_relaxed) == before)
+        Snapshot snapshot{m_media.load(), m_anchorNs.load(), m_rate.load(), m_running.load()};
+        if (m_sequence.load() == before)
             return snapshot;
     }
 }
