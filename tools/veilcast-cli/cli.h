@@ -18,6 +18,7 @@ int runSubs(const Args &args);
 int runScan(const Args &args);
 int runMatch(const Args &args);
 int runExport(const Args &args);
+// Media commands, in veilcast-cli-media.
 int runFrame(const Args &args);
 int runDemo(const Args &args);
 int runPlay(const Args &args);

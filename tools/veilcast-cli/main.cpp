@@ -1,9 +1,17 @@
-// veilcast-cli: the studio's pure logic from the command line, one subcommand per area.
+// veilcast-cli: the studio's logic from the command line, one subcommand per area.
+//
+// The commands over documents, subtitles and exports start in milliseconds. The media commands need
+// FFmpeg, SDL and Qt Gui (some 200 shared libraries to load), so they live in the companion
+// executable veilcast-cli-media, which this front end hands the command line to.
 #include "tools/veilcast-cli/cli.h"
 #include "ui/model/identity.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 using namespace veilcast;
 
@@ -13,7 +21,7 @@ struct Command
 {
     const char *name;
     const char *synopsis;
-    int (*run)(const cli::Args &);
+    int (*run)(const cli::Args &); // null: run by veilcast-cli-media
 };
 
 // One row per command, kept on one line each so that areas add theirs without touching others.
@@ -26,10 +34,10 @@ constexpr Command kCommands[] = {
     {"scan", "scan FILE [--action bleep|mute] print the audio cues for the profane lines of a subtitle file", cli::runScan},
     {"match", "match VIDEO FILE...            print the subtitle files that belong to VIDEO, best first", cli::runMatch},
     {"export", "export --format FORMAT DOC [-o OUT]  generate a player file or command (see export --help)", cli::runExport},
-    {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", cli::runFrame},
-    {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", cli::runDemo},
-    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", cli::runPlay},
-    {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", cli::runPeaks},
+    {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", nullptr},
+    {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", nullptr},
+    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", nullptr},
+    {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", nullptr},
 };
 // clang-format on
 
@@ -41,6 +49,19 @@ void printHelp()
         std::printf("  %s\n", command.synopsis);
     std::printf("\n  --help                         show this help\n  --version                      show "
                 "the version\n");
+}
+
+// Replaces this process with the media companion, which sits beside this executable.
+int handToMediaTool(char **argv)
+{
+    char self[PATH_MAX] = {};
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return cli::failure(std::string("Cannot find veilcast-cli-media: ") + std::strerror(errno));
+    std::string path(self, static_cast<size_t>(length));
+    path = path.substr(0, path.rfind('/') + 1) + "veilcast-cli-media";
+    execv(path.c_str(), argv);
+    return cli::failure("Cannot start " + path + ": " + std::strerror(errno));
 }
 
 } // namespace
@@ -61,7 +82,7 @@ int main(int argc, char **argv)
     cli::Args args(argv + 2, argv + argc);
     for (const auto &command : kCommands) {
         if (name == command.name)
-            return command.run(args);
+            return command.run ? command.run(args) : handToMediaTool(argv);
     }
     return cli::usageError("Unknown command: " + std::string(name));
 }
