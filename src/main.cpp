@@ -5,7 +5,10 @@
 #include "src/lib/startup.h"
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/identity.h"
+#include "ui/workspace/playbackport.h"
+#include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
+#include "ui/workspace/widgets/windowcapture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,6 +47,66 @@ std::vector<std::string> toStrings(const QStringList &list)
     return args;
 }
 
+// Until the media engine is part of this build no medium can play: every open fails plainly.
+class UnavailablePlayback : public workspace::PlaybackPort
+{
+public:
+    void openMedia(const std::string &, double) override { m_failed = true; }
+    void setCues(std::vector<model::Cue>) override {}
+    void setAutoSkip(bool) override {}
+    void togglePlay() override {}
+    void seekMs(double) override {}
+    void manualSkip(double) override {}
+    void processEvents() override {}
+    void step() override {}
+    void setWakeCallback(std::function<void()>) override {}
+    bool isPlaying() const override { return false; }
+    double currentTimeMs() const override { return 0; }
+    double durationMs() const override { return 0; }
+    int videoWidth() const override { return 0; }
+    int videoHeight() const override { return 0; }
+    const std::optional<model::Cue> &upcomingSkip() const override { return m_none; }
+    media::VideoFramePtr currentFrame() const override { return nullptr; }
+    std::optional<Failure> failure() const override
+    {
+        return m_failed ? std::optional<Failure>(Failure{}) : std::nullopt;
+    }
+
+private:
+    bool m_failed = false;
+    std::optional<model::Cue> m_none;
+};
+
+std::unique_ptr<workspace::PlaybackPort> makePlayback()
+{
+    return std::make_unique<UnavailablePlayback>();
+}
+
+// --capture: one frame of the whole window, rendered offscreen when there is no display.
+int runCapture(int argc, char **argv, const host::CaptureOptions &options, host::AppLaunchState &launchState)
+{
+    if (!hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    workspace::StudioController controller(makePlayback());
+    workspace::MainWindow window(controller);
+    if (auto path = launchState.take())
+        controller.openMedia(QString::fromStdString(*path));
+
+    workspace::CaptureRequest request;
+    request.output = QString::fromStdString(options.output);
+    request.atMs = options.atMs;
+    request.mode = options.mode;
+    request.width = options.width;
+    request.height = options.height;
+    request.selectCueId = options.selectCueId;
+    if (Status saved = workspace::captureWindow(window, controller, request); !saved) {
+        std::fprintf(stderr, "veilcast: %s\n", saved.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 QString instanceKey()
 {
     // A separate key lets tests and second profiles run beside the user's own studio.
@@ -57,6 +120,10 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> rawArgs(argv, argv + argc);
     host::StudioOptions options = host::take_studio_options(rawArgs);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "veilcast: %s\n", options.error.c_str());
+        return 2;
+    }
     if (options.help) {
         std::fputs(host::studio_usage().c_str(), stdout);
         return 0;
@@ -68,6 +135,8 @@ int main(int argc, char **argv)
 
     const std::filesystem::path cwd = std::filesystem::current_path();
     host::AppLaunchState launchState(host::parse_launch_media_path(options.launchArgs, cwd));
+    if (options.capture)
+        return runCapture(argc, argv, *options.capture, launchState);
 
     host::SingleInstance instance(instanceKey());
     if (!instance.acquire()) {
@@ -94,10 +163,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
 
     host::HostCommands commands(launchState, host::current_platform(), host::process_environment());
-    bridge::HostChannel channel(
-        [&commands](std::string_view command, const model::Json &args) { return commands.invoke(command, args); });
+    bridge::HostChannel channel([&commands](std::string_view command, const model::Json &args) {
+        return commands.invoke(command, args);
+    });
 
-    workspace::MainWindow window;
+    workspace::StudioController controller(makePlayback());
+    workspace::MainWindow window(controller);
     channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
         if (payload.is_string())
             window.showRequestedMedia(QString::fromStdString(payload.get<std::string>()));
@@ -105,15 +176,16 @@ int main(int argc, char **argv)
 
     if (!instance.listen())
         std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);
-    QObject::connect(&instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {
-        window.bringToFront();
-        auto path = host::parse_launch_media_path(toStrings(start.arguments),
-                                                  std::filesystem::path(start.workingDirectory.toStdString()));
-        if (!path)
-            return;
-        std::fprintf(stderr, "[Veilcast] %s: %s\n", bridge::kOpenMediaFileEvent, path->c_str());
-        channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
-    });
+    QObject::connect(
+        &instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {
+            window.bringToFront();
+            auto path = host::parse_launch_media_path(
+                toStrings(start.arguments), std::filesystem::path(start.workingDirectory.toStdString()));
+            if (!path)
+                return;
+            std::fprintf(stderr, "[Veilcast] %s: %s\n", bridge::kOpenMediaFileEvent, path->c_str());
+            channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
+        });
 
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));

@@ -97,6 +97,7 @@ VideoDropZone::VideoDropZone(QWidget *parent)
     for (const char *format : {"MP4", "WebM", "MOV", "MKV"}) {
         auto *tag = new QLabel(QString::fromLatin1(format), this);
         tag->setObjectName(QStringLiteral("formatTag"));
+        tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         tags->addWidget(tag);
     }
     // The desktop studio decodes locally, so the privacy note names the machine, not a browser.

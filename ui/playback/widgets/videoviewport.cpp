@@ -142,6 +142,8 @@ void VideoViewport::setFrameSource(std::function<media::VideoFramePtr()> source)
 
 void VideoViewport::setCurrentTimeMs(double timeMs)
 {
+    if (timeMs == m_timeMs)
+        return;
     m_timeMs = timeMs;
     updateOverlayState();
     update();
@@ -162,6 +164,8 @@ void VideoViewport::setSubtitles(std::vector<ViewportSubtitle> subtitles)
 
 void VideoViewport::setSelectedCueId(const std::optional<std::string> &id)
 {
+    if (id == m_selectedCueId)
+        return;
     m_selectedCueId = id;
     update();
 }
@@ -189,6 +193,8 @@ void VideoViewport::setSubtitleStyle(const SubtitleStyle &style)
 
 void VideoViewport::setUpcomingSkip(const std::optional<model::Cue> &cue)
 {
+    if (cue == m_upcomingSkip)
+        return;
     m_upcomingSkip = cue;
     updateOverlayState();
 }
