@@ -5,6 +5,7 @@
 #include "src/lib/startup.h"
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/identity.h"
+#include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
@@ -107,6 +109,21 @@ int runCapture(int argc, char **argv, const host::CaptureOptions &options, host:
     return 0;
 }
 
+// With VEILCAST_TRACE_STARTUP set, the wall-clock times of the window's first paint and first
+// video frame go to stderr, for the launch benchmark.
+void traceStartup(workspace::MainWindow &window)
+{
+    if (qEnvironmentVariableIsEmpty("VEILCAST_TRACE_STARTUP"))
+        return;
+    auto print = [](const char *what) {
+        std::fprintf(stderr, "[Veilcast] %s %lld\n", what, QDateTime::currentMSecsSinceEpoch());
+    };
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted,
+                     [print] { print("first-paint"); });
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstFramePainted,
+                     [print] { print("first-frame"); });
+}
+
 QString instanceKey()
 {
     // A separate key lets tests and second profiles run beside the user's own studio.
@@ -190,6 +207,7 @@ int main(int argc, char **argv)
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
 
+    traceStartup(window);
     window.show();
     return QApplication::exec();
 }

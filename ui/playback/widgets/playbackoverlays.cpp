@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,6 +76,7 @@ PlaybackOverlays::PlaybackOverlays(QWidget *parent)
 
 void PlaybackOverlays::setState(const OverlayState &state)
 {
+    const QRegion before = decorationRegion();
     m_state = state;
     if (m_state.upcomingSkip) {
         m_headline->setText(QString::fromStdString(approachingHeadline(*m_state.upcomingSkip)));
@@ -86,7 +88,28 @@ void PlaybackOverlays::setState(const OverlayState &state)
     m_subtitle->setSubtitleStyle(m_state.subtitleStyle);
     m_subtitle->setLine(m_state.activeSubtitle);
     placeChildren();
-    update();
+    update(before | decorationRegion());
+}
+
+void PlaybackOverlays::updatePulse()
+{
+    if (m_state.activeMute || m_state.isStudioMode)
+        update(decorationRegion());
+}
+
+QRegion PlaybackOverlays::decorationRegion() const
+{
+    const QFontMetrics metrics(badgeFont());
+    QRegion region;
+    int top = kMargin;
+    for (const QString &text : badgeTexts()) {
+        const int w = metrics.horizontalAdvance(text) + 20;
+        region |= QRect(width() - kMargin - w - 2, top - 2, w + 4, kBadgeHeight + 4);
+        top += kBadgeHeight + 6;
+    }
+    if (m_state.isStudioMode)
+        region |= QRect(0, height() - kMargin - kBadgeHeight - 4, 240, kBadgeHeight + kMargin + 4);
+    return region;
 }
 
 void PlaybackOverlays::setWindowWidth(int width)

@@ -39,6 +39,8 @@ public:
     explicit PlaybackOverlays(QWidget *parent = nullptr);
 
     void setState(const OverlayState &state);
+    // Repaints the pulsing badges only: the picture under them need not be redrawn.
+    void updatePulse();
     // The window's width (for the caption's text size); the overlays cover the picture.
     void setWindowWidth(int width);
     std::function<void(double)> onManualSkip;
@@ -56,6 +58,8 @@ protected:
 
 private:
     void placeChildren();
+    // Where the badges and the timecode are drawn for the present state.
+    QRegion decorationRegion() const;
 
     OverlayState m_state;
     int m_windowWidth = 0;

@@ -1,5 +1,6 @@
 #include "ui/playback/widgets/videoviewport.h"
 
+#include "ui/playback/masks/maskplan.h"
 #include "ui/playback/overlays/overlaytexts.h"
 #include "ui/playback/widgets/codecnotice.h"
 #include "ui/playback/widgets/playbackoverlays.h"
@@ -146,7 +147,11 @@ void VideoViewport::setCurrentTimeMs(double timeMs)
         return;
     m_timeMs = timeMs;
     updateOverlayState();
-    update();
+    // Masks move with the clock; without any the picture only changes with a new frame.
+    const bool masks = !activeVideoCueIndices(m_cues, m_timeMs).empty();
+    if (masks || m_masksShown || m_editor.drawing())
+        update();
+    m_masksShown = masks;
 }
 
 void VideoViewport::setCues(std::vector<model::Cue> cues)
@@ -227,7 +232,7 @@ void VideoViewport::refresh()
         m_frame = std::move(frame);
         update();
     }
-    m_overlays->update();
+    m_overlays->updatePulse();
 }
 
 void VideoViewport::updateLayout()
@@ -410,6 +415,10 @@ void VideoViewport::paintWipe(QPainter &painter) const
 
 void VideoViewport::paintEvent(QPaintEvent *)
 {
+    if (!m_paintedOnce) {
+        m_paintedOnce = true;
+        Q_EMIT firstPainted();
+    }
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x05, 0x05, 0x07));
     if (!showingVideo() || m_picture.isEmpty())
@@ -418,6 +427,10 @@ void VideoViewport::paintEvent(QPaintEvent *)
     if (frame && frame->width > 0 && frame->height > 0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(QRectF(m_picture), frameImage(*frame));
+        if (!m_paintedFrame) {
+            m_paintedFrame = true;
+            Q_EMIT firstFramePainted();
+        }
     } else {
         painter.fillRect(m_picture, Qt::black);
     }

@@ -91,6 +91,11 @@ public:
     QPushButton *compareToggle() const { return m_compareToggle; }
     QLabel *studioHint() const { return m_hint; }
 
+Q_SIGNALS:
+    // Once each: the first time the viewport is painted, and the first time with a video frame.
+    void firstPainted();
+    void firstFramePainted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -134,6 +139,9 @@ private:
     bool m_compare = false;
     double m_wipePercent = 50;
     bool m_wipeDragging = false;
+    bool m_paintedOnce = false;
+    bool m_paintedFrame = false;
+    bool m_masksShown = false; // some video cue was active at the last clock reading
     QTimer m_refresh;
 
     PlaybackOverlays *m_overlays = nullptr; // children
