@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veilcast::playback {
@@ -146,10 +147,14 @@ void PlaybackOverlays::resizeEvent(QResizeEvent *)
 void PlaybackOverlays::placeChildren()
 {
     m_subtitle->setLayoutArea(m_windowWidth > 0 ? m_windowWidth : width(), rect());
-    if (m_prompt->isVisible()) {
+    if (!m_prompt->isHidden()) {
         m_prompt->adjustSize();
         const QSize size = m_prompt->sizeHint().boundedTo(QSize(std::max(120, width() - 2 * kMargin), 200));
-        m_prompt->setGeometry((width() - size.width()) / 2, height() - size.height() - 96, size.width(),
+        // Bottom centre, kept clear of a caption at the bottom.
+        int bottom = height() - 96;
+        if (!m_subtitle->isHidden() && m_subtitle->geometry().center().y() > height() / 2)
+            bottom = std::min(bottom, m_subtitle->geometry().top() - 12);
+        m_prompt->setGeometry((width() - size.width()) / 2, bottom - size.height(), size.width(),
                               size.height());
         m_prompt->raise();
     }

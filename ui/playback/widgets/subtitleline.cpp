@@ -99,8 +99,14 @@ std::unique_ptr<QTextDocument> SubtitleLine::makeDocument(const std::optional<QC
     document->setDocumentMargin(0);
     QFont font;
     QStringList families;
-    for (const auto &family : captionFontFamilies(m_style.fontFamily))
-        families << QString::fromStdString(family);
+    for (const auto &family : captionFontFamilies(m_style.fontFamily)) {
+        // Generic names are the style hint's job, and Qt falls back to colour emoji by itself; a
+        // colour emoji face in the list would otherwise lend the text its wide spaces.
+        const QString name = QString::fromStdString(family);
+        if (name != QLatin1String("sans-serif") && name != QLatin1String("serif")
+            && name != QLatin1String("monospace") && !name.contains(QLatin1String("Emoji")))
+            families << name;
+    }
     font.setFamilies(families);
     font.setStyleHint(m_style.fontFamily == "serif"  ? QFont::Serif
                       : m_style.fontFamily == "mono" ? QFont::Monospace
