@@ -441,7 +441,11 @@ void VideoViewport::paintEvent(QPaintEvent *)
         m_overlay = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
         m_overlay.fill(Qt::transparent);
     }
-    if (frame) {
+    // With no active video cue and nothing being drawn the overlay would be empty: skip it, so
+    // plain playback costs no more than the picture.
+    const bool overlayInUse
+        = !activeVideoCueIndices(m_cues, m_timeMs).empty() || (studioMode() && m_editor.drawing());
+    if (frame && overlayInUse) {
         m_maskPainter.paint(m_overlay, frame.get(), m_timeMs, m_cues, m_selectedCueId, studioMode());
         if (studioMode()) {
             QPainter overlayPainter(&m_overlay);
