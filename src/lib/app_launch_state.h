@@ -11,7 +11,9 @@ namespace veilcast::host {
 class AppLaunchState
 {
 public:
-    explicit AppLaunchState(std::optional<std::string> path = std::nullopt) : m_path(std::move(path)) {}
+    explicit AppLaunchState(std::optional<std::string> path = std::nullopt)
+        : m_path(std::move(path))
+    {}
 
     std::optional<std::string> take()
     {

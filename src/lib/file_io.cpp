@@ -44,7 +44,8 @@ Result<std::string> read_whole_file(const std::filesystem::path &path, std::opti
     Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         return fail(systemError(errno));
-    struct stat info{};
+    struct stat info = {};
+    {};
     if (::fstat(file.fd, &info) != 0)
         return fail(systemError(errno));
     if (S_ISDIR(info.st_mode))
@@ -77,7 +78,7 @@ Status write_file_atomically(const std::filesystem::path &target, std::string_vi
 
     // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;
-    struct stat existing{};
+    struct stat existing = {};
     bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         return fail(systemError(EISDIR));

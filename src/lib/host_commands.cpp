@@ -25,8 +25,8 @@ std::string lossyName(const fs::path &path)
 Result<std::string> stringArgument(const Json &args, const char *command, const char *key)
 {
     if (!args.is_object() || !args.contains(key))
-        return fail(std::string("invalid args `") + key + "` for command `" + command + "`: command " + command
-                    + " missing required key " + key);
+        return fail(std::string("invalid args `") + key + "` for command `" + command + "`: command "
+                    + command + " missing required key " + key);
     const Json &value = args[key];
     if (!value.is_string())
         return fail(std::string("invalid args `") + key + "` for command `" + command
@@ -145,8 +145,8 @@ Result<std::string> save_companion_sidecar(const std::string &videoPath, std::st
     return lossyName(target);
 }
 
-Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env, std::string_view luaContent,
-                                          std::string_view glslContent)
+Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env,
+                                          std::string_view luaContent, std::string_view glslContent)
 {
     auto folders = mpv_folders(platform, env);
     if (!folders)
@@ -158,12 +158,14 @@ Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &en
     auto script = writeInstalled(folders->scripts / "veilcast.lua", luaContent, "veilcast.lua");
     if (!script)
         return script;
-    if (auto shader = writeInstalled(folders->shaders / "veilcast.glsl", glslContent, "veilcast.glsl"); !shader)
+    if (auto shader = writeInstalled(folders->shaders / "veilcast.glsl", glslContent, "veilcast.glsl");
+        !shader)
         return shader;
     return script;
 }
 
-Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env, std::string_view content)
+Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
+                                              std::string_view content)
 {
     auto folder = vlc_extensions_folder(platform, env);
     if (!folder)
@@ -174,7 +176,9 @@ Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup
 }
 
 HostCommands::HostCommands(AppLaunchState &launchState, Platform platform, EnvLookup env)
-    : m_launchState(launchState), m_platform(platform), m_env(std::move(env))
+    : m_launchState(launchState)
+    , m_platform(platform)
+    , m_env(std::move(env))
 {}
 
 Result<Json> HostCommands::invoke(std::string_view command, const Json &args)

@@ -18,9 +18,10 @@ inline constexpr std::uintmax_t kMaxSubtitleBytes = 5 * 1024 * 1024 - 1;
 Json get_launch_media_path(AppLaunchState &state);
 Result<Json> load_media_info(const std::string &videoPath);
 Result<std::string> save_companion_sidecar(const std::string &videoPath, std::string_view content);
-Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env, std::string_view luaContent,
-                                          std::string_view glslContent);
-Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env, std::string_view content);
+Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env,
+                                          std::string_view luaContent, std::string_view glslContent);
+Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
+                                              std::string_view content);
 
 // The one entry the UI calls: a command name and JSON arguments in, a JSON value or the exact
 // error text out. Commands run one at a time and keep no state beyond the launch path.

@@ -64,7 +64,8 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
             std::string_view piece = query.substr(0, amp);
             auto eq = piece.find('=');
             std::string key = asciiLower(trim(piece.substr(0, eq)));
-            std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(piece.substr(eq + 1));
+            std::string_view value
+                = eq == std::string_view::npos ? std::string_view{} : trim(piece.substr(eq + 1));
             if ((key == "path" || key == "file" || key == "video") && !value.empty()) {
                 std::string decoded = percent_decode(value);
                 if (is_network_or_device_path(decoded))
@@ -94,7 +95,7 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
 bool is_openable_media_path(std::string_view path)
 {
     static constexpr std::array<std::string_view, 8> kExtensions{".mp4", ".mkv", ".webm", ".mov",
-                                                                 ".avi", ".m4v", ".ogg", ".censor.json"};
+                                                                 ".avi", ".m4v", ".ogg",  ".censor.json"};
     std::string lower = asciiLower(path);
     for (auto extension : kExtensions) {
         if (std::string_view(lower).ends_with(extension))

@@ -88,7 +88,8 @@ Result<fs::path> vlc_extensions_folder(Platform platform, const EnvLookup &env)
     if (!home)
         return fail(home.error());
     if (platform == Platform::MacOS)
-        return fs::path(*home) / "Library" / "Application Support" / "org.videolan.vlc" / "lua" / "extensions";
+        return fs::path(*home) / "Library" / "Application Support" / "org.videolan.vlc" / "lua"
+               / "extensions";
     return fs::path(*home) / ".local" / "share" / "vlc" / "lua" / "extensions";
 }
 

@@ -10,14 +10,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
 
 namespace veilcast::host {
 
-SingleInstance::SingleInstance(QString key, QObject *parent) : QObject(parent), m_key(std::move(key)) {}
+SingleInstance::SingleInstance(QString key, QObject *parent)
+    : QObject(parent)
+    , m_key(std::move(key))
+{}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -29,8 +31,9 @@ QString SingleInstance::defaultKey()
 
 bool SingleInstance::acquire()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
+    // The user's runtime folder when the session has one; asking Qt for it without one only warns.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::tempPath();
     m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
     // Never stale by age: only a lock whose owner process has gone may be taken over.

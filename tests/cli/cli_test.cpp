@@ -21,13 +21,15 @@ TEST(Cli, DocCommands)
     EXPECT_EQ(demo.out, model::serializeProject(model::demoProject()) + "\n");
 
     TempDir dir;
-    const auto good = QString::fromStdString(dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
+    const auto good = QString::fromStdString(
+        dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
     const auto bad = QString::fromStdString(dir.write("b.censor.json", "{\"cues\":[]}").string());
     EXPECT_EQ(cli({"doc", "check", good}).exitCode, 0);
     auto rejected = cli({"doc", "check", bad});
     EXPECT_EQ(rejected.exitCode, 1);
     EXPECT_EQ(rejected.err, "Invalid .censor.json format: Missing metadata or cues array.\n");
-    EXPECT_EQ(cli({"doc", "format", good}).out, "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
+    EXPECT_EQ(cli({"doc", "format", good}).out,
+              "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
 }
 
 TEST(Cli, HostAndLaunchScan)
@@ -56,6 +58,18 @@ TEST(Studio, OwnOptionsAreNotTakenForMedia)
     EXPECT_NE(help.out.find("Usage: veilcast"), std::string::npos);
     auto version = testsupport::runProcess(testsupport::builtTool("src/veilcast"), {"--version"});
     EXPECT_EQ(version.out, "Veilcast Studio v1.17.0\n");
+}
+
+TEST(Studio, SaysPlainlyWhenThereIsNoDisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("VEILCAST_INSTANCE_KEY"), QStringLiteral("veilcast-test-no-display"));
+    auto run = testsupport::runProcess(testsupport::builtTool("src/veilcast"), {}, {}, 30000, env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Veilcast Studio needs a graphical display and none was found (set DISPLAY, or render "
+                       "without one with the --capture option).\n");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(LoadMediaInfo, DescribesAVideoWithItsCompanionAndSubtitles)
     dir.write("Movie.en.srt", "1\n00:00:01,000 --> 00:00:02,000\nHi\n");
     dir.write("Other.VTT", "WEBVTT\n");
     dir.write("notes.txt", "x");
-    dir.write("legacy.srt", "caf\xe9\n");                       // Latin-1: skipped
+    dir.write("legacy.srt", "caf\xe9\n");                          // Latin-1: skipped
     dir.write("big.srt", std::string(kMaxSubtitleBytes + 1, 'a')); // exactly 5 MiB: skipped
     dir.write("almost.srt", std::string(kMaxSubtitleBytes, 'a'));  // one byte less: attached
 
@@ -61,8 +61,9 @@ TEST(LoadMediaInfo, DescribesAVideoWithItsCompanionAndSubtitles)
     std::vector<std::string> keys;
     for (auto it = info->begin(); it != info->end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"video_path", "filename", "title", "file_size", "is_censor_json",
-                                              "companion_sidecar_json", "companion_subtitles"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"video_path", "filename", "title", "file_size", "is_censor_json",
+                                        "companion_sidecar_json", "companion_subtitles"}));
     EXPECT_EQ((*info)["filename"], "Movie.mkv");
     EXPECT_EQ((*info)["title"], "Movie");
     EXPECT_EQ((*info)["file_size"], 5);
@@ -118,7 +119,8 @@ TEST(SaveCompanionSidecar, WritesBesideTheVideoOrOverTheDocument)
     EXPECT_EQ(save_companion_sidecar("Movie.mkv", "x").error(), "Invalid video directory");
     auto failed = save_companion_sidecar("/no/such/folder/Movie.mkv", "x");
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().rfind("Failed to write companion sidecar /no/such/folder/Movie.censor.json: ", 0), 0u)
+    EXPECT_EQ(
+        failed.error().rfind("Failed to write companion sidecar /no/such/folder/Movie.censor.json: ", 0), 0u)
         << failed.error();
 }
 
@@ -161,15 +163,21 @@ TEST(InstallExtensions, WriteIntoThePlayersUserFolders)
         std::string mpvScript;
         std::string vlcExtension;
     } cases[] = {
-        {Platform::Linux, {{"HOME", root + "/home"}}, root + "/home/.config/mpv/scripts/veilcast.lua",
+        {Platform::Linux,
+         {{"HOME", root + "/home"}},
+         root + "/home/.config/mpv/scripts/veilcast.lua",
          root + "/home/.local/share/vlc/lua/extensions/veilcast.lua"},
         {Platform::Linux,
          {{"XDG_CONFIG_HOME", root + "/cfg"}, {"XDG_DATA_HOME", root + "/data"}},
          root + "/cfg/mpv/scripts/veilcast.lua",
          root + "/data/vlc/lua/extensions/veilcast.lua"},
-        {Platform::MacOS, {{"HOME", root + "/mac"}}, root + "/mac/.config/mpv/scripts/veilcast.lua",
+        {Platform::MacOS,
+         {{"HOME", root + "/mac"}},
+         root + "/mac/.config/mpv/scripts/veilcast.lua",
          root + "/mac/Library/Application Support/org.videolan.vlc/lua/extensions/veilcast.lua"},
-        {Platform::Windows, {{"APPDATA", root + "/roaming"}}, root + "/roaming/mpv/scripts/veilcast.lua",
+        {Platform::Windows,
+         {{"APPDATA", root + "/roaming"}},
+         root + "/roaming/mpv/scripts/veilcast.lua",
          root + "/roaming/vlc/lua/extensions/veilcast.lua"},
     };
     for (const auto &c : cases) {
@@ -178,7 +186,8 @@ TEST(InstallExtensions, WriteIntoThePlayersUserFolders)
         ASSERT_TRUE(script.ok()) << script.error();
         EXPECT_EQ(*script, c.mpvScript);
         EXPECT_EQ(readAll(*script), "lua");
-        EXPECT_EQ(readAll(fs::path(*script).parent_path().parent_path() / "shaders" / "veilcast.glsl"), "glsl");
+        EXPECT_EQ(readAll(fs::path(*script).parent_path().parent_path() / "shaders" / "veilcast.glsl"),
+                  "glsl");
         auto extension = install_vlc_lua_extension(c.platform, env, "vlc");
         ASSERT_TRUE(extension.ok()) << extension.error();
         EXPECT_EQ(*extension, c.vlcExtension);

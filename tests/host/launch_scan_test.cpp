@@ -28,7 +28,8 @@ TEST(PercentDecode, DecodesBytesPlusAndKeepsBrokenEscapes)
 
 TEST(MediaExtension, MatchesCaseInsensitively)
 {
-    for (const char *yes : {"a.MP4", "b.mkv", "c.webm", "d.mov", "e.avi", "f.m4v", "g.ogg", "Movie.CENSOR.JSON"})
+    for (const char *yes :
+         {"a.MP4", "b.mkv", "c.webm", "d.mov", "e.avi", "f.m4v", "g.ogg", "Movie.CENSOR.JSON"})
         EXPECT_TRUE(is_openable_media_path(yes)) << yes;
     for (const char *no : {"a.json", "b.srt", "mp4", "c.mp4.txt"})
         EXPECT_FALSE(is_openable_media_path(no)) << no;
@@ -72,9 +73,9 @@ TEST_F(LaunchScan, AcceptsEachForm)
         {{"--file="}, std::nullopt},
         {{"--file=", existing}, existing},
         {{"--video=" + existing}, existing},
-        {{"--unknown", "clip.mp4"}, existing},            // relative, resolved against the start's folder
-        {{"\"'missing.mkv'\""}, "missing.mkv"},           // quotes stripped; the extension suffices
-        {{notes}, notes},                                  // existence suffices
+        {{"--unknown", "clip.mp4"}, existing},  // relative, resolved against the start's folder
+        {{"\"'missing.mkv'\""}, "missing.mkv"}, // quotes stripped; the extension suffices
+        {{notes}, notes},                       // existence suffices
         {{"missing.txt"}, std::nullopt},
         {{"veilcast://open/missing%20file.mp4"}, "missing file.mp4"},
         {{"veilcast://x?foo=1&VIDEO=" + existing}, existing},
@@ -94,8 +95,9 @@ TEST_F(LaunchScan, AcceptsEachForm)
 TEST_F(LaunchScan, LinksNeverYieldNetworkOrDevicePaths)
 {
     const std::string existing = dir.write("clip.mp4", "x").string();
-    for (const char *link : {"veilcast://open/%5C%5Chost%5Cshare%5Ca.mp4", "veilcast://%2F%2Fhost%2Fshare%2Fa.mp4",
-                             "veilcast://?path=%5C%5C%3F%5CUNC%5Chost%5Ca.mp4", "veilcast://?video=\\\\.\\pipe\\a.mp4"}) {
+    for (const char *link :
+         {"veilcast://open/%5C%5Chost%5Cshare%5Ca.mp4", "veilcast://%2F%2Fhost%2Fshare%2Fa.mp4",
+          "veilcast://?path=%5C%5C%3F%5CUNC%5Chost%5Ca.mp4", "veilcast://?video=\\\\.\\pipe\\a.mp4"}) {
         EXPECT_EQ(scan({link}), std::nullopt) << link;
         EXPECT_EQ(scan({link, existing}), existing) << link;
     }

@@ -17,7 +17,8 @@ namespace {
 
 TEST(HandOver, SurvivesEncodingAndRejectsGarbage)
 {
-    host::HandOver sent{QStringLiteral("/home/u/films"), {QStringLiteral("veilcast"), QStringLiteral("a \"b\".mkv")}};
+    host::HandOver sent{QStringLiteral("/home/u/films"),
+                        {QStringLiteral("veilcast"), QStringLiteral("a \"b\".mkv")}};
     QByteArray line = host::encodeHandOver(sent);
     ASSERT_TRUE(line.endsWith('\n'));
     host::HandOver received;

@@ -46,7 +46,11 @@ TEST(Cue, ActiveWindowsAreInclusiveButSkipsStopBeforeTheirEnd)
         double t;
         bool active;
         bool skips;
-    } cases[] = {{999, false, false}, {1000, true, true}, {1999.9, true, true}, {2000, true, false}, {2001, false, false}};
+    } cases[] = {{999, false, false},
+                 {1000, true, true},
+                 {1999.9, true, true},
+                 {2000, true, false},
+                 {2001, false, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(cue.isActiveAt(c.t), c.active) << c.t;
         EXPECT_EQ(cue.skipTriggersAt(c.t), c.skips) << c.t;
@@ -63,7 +67,8 @@ TEST(Cue, SettingAParamKeepsTheOtherKeys)
 
 TEST(Project, FindCueReturnsTheFirstOfDuplicateIds)
 {
-    auto project = parseProject(R"({"metadata":{},"cues":[{"id":"x","label":"first"},{"id":"x","label":"second"}]})");
+    auto project
+        = parseProject(R"({"metadata":{},"cues":[{"id":"x","label":"first"},{"id":"x","label":"second"}]})");
     ASSERT_TRUE(project.ok());
     const Cue *found = project->findCue("x");
     ASSERT_NE(found, nullptr);

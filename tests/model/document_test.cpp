@@ -29,15 +29,17 @@ TEST(ParseProject, RejectsWhatIsNotADocument)
 
 TEST(ParseProject, ReportsTheReadersErrorForBrokenJson)
 {
-    auto result = parseProject("{\"metadata\": ");
-    ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error().find("parse error"), std::string::npos) << result.error();
+    for (const char *text : {"{\"metadata\": ", "{\"metadata\":{},\"cues\":[1e999]}", "{\"a\":\"\xff\"}"}) {
+        auto result = parseProject(text);
+        ASSERT_FALSE(result.ok()) << text;
+        EXPECT_NE(result.error().find("[json.exception."), std::string::npos) << result.error();
+    }
 }
 
 TEST(ParseProject, AcceptsAnyTruthyMetadataAndAnEmptyCueList)
 {
-    for (const char *text : {R"({"metadata":{},"cues":[]})", R"({"metadata":"x","cues":[]})",
-                             R"({"metadata":[],"cues":[]})"}) {
+    for (const char *text :
+         {R"({"metadata":{},"cues":[]})", R"({"metadata":"x","cues":[]})", R"({"metadata":[],"cues":[]})"}) {
         auto result = parseProject(text);
         ASSERT_TRUE(result.ok()) << text;
         EXPECT_TRUE(result->cues().empty());
@@ -167,9 +169,11 @@ TEST(DownloadFileName, FollowsTheUtf16Rule)
         {"Action Movie Trailer (Family Edit)", "action_movie_trailer__family_edit_.censor.json"},
         {"", ".censor.json"},
         {"日本語", "___.censor.json"},
-        {"😀", "__.censor.json"},          // one character, two UTF-16 code units
-        {"\xE2\x84\xAA" "elvin", "kelvin.censor.json"}, // KELVIN SIGN lower-cases to an ASCII k
-        {"\xC4\xB0", "i_.censor.json"},    // U+0130 lower-cases to i + combining dot
+        {"😀", "__.censor.json"}, // one character, two UTF-16 code units
+        {"\xE2\x84\xAA"
+         "elvin",
+         "kelvin.censor.json"},         // KELVIN SIGN lower-cases to an ASCII k
+        {"\xC4\xB0", "i_.censor.json"}, // U+0130 lower-cases to i + combining dot
         {"ABC-123", "abc_123.censor.json"},
     };
     for (const auto &c : cases)

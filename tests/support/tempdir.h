@@ -12,7 +12,9 @@ namespace veilcast::testsupport {
 class TempDir
 {
 public:
-    TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/veilcast-test-XXXXXX")) {}
+    TempDir()
+        : m_dir(QDir::tempPath() + QStringLiteral("/veilcast-test-XXXXXX"))
+    {}
 
     std::filesystem::path path() const { return std::filesystem::path(m_dir.path().toStdString()); }
 

@@ -14,6 +14,7 @@ using Args = std::vector<std::string>;
 int runHost(const Args &args);
 int runLaunchScan(const Args &args);
 int runDoc(const Args &args);
+int runPeaks(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

@@ -16,18 +16,24 @@ struct Command
     int (*run)(const cli::Args &);
 };
 
+// One row per command, kept on one line each so that areas add theirs without touching others.
+// clang-format off
 constexpr Command kCommands[] = {
     {"host", "host COMMAND [JSON-ARGS]       run a host command, print its JSON result", cli::runHost},
     {"launch-scan", "launch-scan ARG...             print the media path the studio would open", cli::runLaunchScan},
     {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
+    {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", cli::runPeaks},
 };
+// clang-format on
 
 void printHelp()
 {
-    std::printf("%s command-line tool\n\nUsage: veilcast-cli COMMAND [ARGS]\n\nCommands:\n", identity::kFullName);
+    std::printf("%s command-line tool\n\nUsage: veilcast-cli COMMAND [ARGS]\n\nCommands:\n",
+                identity::kFullName);
     for (const auto &command : kCommands)
         std::printf("  %s\n", command.synopsis);
-    std::printf("\n  --help                         show this help\n  --version                      show the version\n");
+    std::printf("\n  --help                         show this help\n  --version                      show "
+                "the version\n");
 }
 
 } // namespace

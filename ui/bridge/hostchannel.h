@@ -20,7 +20,9 @@ public:
     using Invoker = std::function<Result<Json>(std::string_view command, const Json &args)>;
     using Listener = std::function<void(const Json &payload)>;
 
-    explicit HostChannel(Invoker invoker) : m_invoker(std::move(invoker)) {}
+    explicit HostChannel(Invoker invoker)
+        : m_invoker(std::move(invoker))
+    {}
 
     Result<Json> invoke(std::string_view command, const Json &args = Json::object()) const
     {

@@ -14,7 +14,10 @@ MaskBox maskBoxFromJson(const Json &value)
 
 Json maskBoxToJson(const MaskBox &box)
 {
-    return Json{{"x", jsonNumber(box.x)}, {"y", jsonNumber(box.y)}, {"w", jsonNumber(box.w)}, {"h", jsonNumber(box.h)}};
+    return Json{{"x", jsonNumber(box.x)},
+                {"y", jsonNumber(box.y)},
+                {"w", jsonNumber(box.w)},
+                {"h", jsonNumber(box.h)}};
 }
 
 Keyframe keyframeFromJson(const Json &value)
@@ -29,12 +32,16 @@ Keyframe keyframeFromJson(const Json &value)
 
 Json keyframeToJson(const Keyframe &keyframe)
 {
-    return Json{{"id", keyframe.id}, {"timeMs", jsonNumber(keyframe.timeMs)}, {"box", maskBoxToJson(keyframe.box)}};
+    return Json{
+        {"id", keyframe.id}, {"timeMs", jsonNumber(keyframe.timeMs)}, {"box", maskBoxToJson(keyframe.box)}};
 }
 
-Cue::Cue() : m_json(Json::object()) {}
+Cue::Cue()
+    : m_json(Json::object())
+{}
 
-Cue::Cue(Json json) : m_json(std::move(json))
+Cue::Cue(Json json)
+    : m_json(std::move(json))
 {
     if (!m_json.is_object())
         m_json = Json::object();
@@ -54,15 +61,42 @@ Cue Cue::make(std::string id, std::string type, std::string action, double start
     return cue;
 }
 
-std::string Cue::id() const { return stringOr(m_json, "id"); }
-std::string Cue::type() const { return stringOr(m_json, "type"); }
-std::string Cue::action() const { return stringOr(m_json, "action"); }
-double Cue::startMs() const { return numberOr(m_json, "startMs", 0); }
-double Cue::endMs() const { return numberOr(m_json, "endMs", 0); }
-std::string Cue::category() const { return stringOr(m_json, "category"); }
-std::string Cue::severity() const { return stringOr(m_json, "severity"); }
-std::optional<std::string> Cue::label() const { return stringAt(m_json, "label"); }
-std::optional<std::string> Cue::reason() const { return stringAt(m_json, "reason"); }
+std::string Cue::id() const
+{
+    return stringOr(m_json, "id");
+}
+std::string Cue::type() const
+{
+    return stringOr(m_json, "type");
+}
+std::string Cue::action() const
+{
+    return stringOr(m_json, "action");
+}
+double Cue::startMs() const
+{
+    return numberOr(m_json, "startMs", 0);
+}
+double Cue::endMs() const
+{
+    return numberOr(m_json, "endMs", 0);
+}
+std::string Cue::category() const
+{
+    return stringOr(m_json, "category");
+}
+std::string Cue::severity() const
+{
+    return stringOr(m_json, "severity");
+}
+std::optional<std::string> Cue::label() const
+{
+    return stringAt(m_json, "label");
+}
+std::optional<std::string> Cue::reason() const
+{
+    return stringAt(m_json, "reason");
+}
 
 bool Cue::enabled() const
 {
@@ -148,7 +182,8 @@ Cue &Cue::removeKeyframes()
 
 Cue &Cue::setParam(std::string_view key, double value)
 {
-    Json params = m_json.contains("params") && m_json["params"].is_object() ? m_json["params"] : Json::object();
+    Json params
+        = m_json.contains("params") && m_json["params"].is_object() ? m_json["params"] : Json::object();
     setMember(params, key, jsonNumber(value));
     return set("params", std::move(params));
 }

@@ -18,7 +18,8 @@ Result<Project> parseProject(std::string_view text)
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
+        // Syntax errors, and numbers too large for a double ("1e999").
         return fail(error.what());
     }
     if (!root.is_object())
@@ -47,14 +48,15 @@ std::string downloadFileName(std::string_view title)
 std::string companionFileName(std::string_view videoFileName)
 {
     auto dot = videoFileName.rfind('.');
-    std::string_view stem = (dot == std::string_view::npos || dot == 0) ? videoFileName : videoFileName.substr(0, dot);
+    std::string_view stem
+        = (dot == std::string_view::npos || dot == 0) ? videoFileName : videoFileName.substr(0, dot);
     return std::string(stem) + ".censor.json";
 }
 
 namespace {
 
-Cue demoCue(const char *id, const char *type, const char *action, double start, double end, const char *category,
-            const char *severity, const char *label, const char *reason)
+Cue demoCue(const char *id, const char *type, const char *action, double start, double end,
+            const char *category, const char *severity, const char *label, const char *reason)
 {
     Cue cue = Cue::make(id, type, action, start, end, category, severity);
     cue.setLabel(label).setReason(reason).setEnabled(true);
@@ -67,16 +69,16 @@ Project demoProject()
 {
     Json root{{"$schema", identity::kSchemaUrl},
               {"version", "1.0"},
-              {"metadata",
-               Json{{"title", "Action Movie Trailer (Family Edit)"},
-                    {"durationMs", 45000},
-                    {"fps", 30},
-                    {"sourceFile", "action_sample.mp4"}}},
+              {"metadata", Json{{"title", "Action Movie Trailer (Family Edit)"},
+                                {"durationMs", 45000},
+                                {"fps", 30},
+                                {"sourceFile", "action_sample.mp4"}}},
               {"cues", Json::array()}};
     Project project = Project::fromJson(root);
 
     std::vector<Cue> cues;
-    cues.push_back(demoCue("cue-skip-1", "skip", "skip", 8000, 13000, "violence", "high", "Graphic combat sequence",
+    cues.push_back(demoCue("cue-skip-1", "skip", "skip", 8000, 13000, "violence", "high",
+                           "Graphic combat sequence",
                            "Contains intense physical violence and blood splatter"));
     cues.push_back(demoCue("cue-audio-1", "audio", "bleep", 16500, 17800, "profanity", "medium",
                            "Expletive in dialogue", "F-bomb during car chase scene"));
@@ -98,7 +100,8 @@ Project freshProject(std::string title, std::string sourceFile)
 {
     Json root{{"$schema", identity::kSchemaUrl},
               {"version", "1.0"},
-              {"metadata", Json{{"title", std::move(title)}, {"durationMs", 0}, {"sourceFile", std::move(sourceFile)}}},
+              {"metadata",
+               Json{{"title", std::move(title)}, {"durationMs", 0}, {"sourceFile", std::move(sourceFile)}}},
               {"cues", Json::array()}};
     return Project::fromJson(root);
 }

@@ -8,8 +8,8 @@
 
 namespace veilcast::model {
 
-inline constexpr const char *kInvalidDocumentMessage =
-    "Invalid .censor.json format: Missing metadata or cues array.";
+inline constexpr const char *kInvalidDocumentMessage
+    = "Invalid .censor.json format: Missing metadata or cues array.";
 
 // The document text: two-space indented JSON, keys in the document's order, no trailing newline.
 // Deterministic, since unsaved-change detection compares these texts.

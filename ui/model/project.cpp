@@ -55,12 +55,30 @@ const Json &Project::metadata() const
     return it != m_root.end() && it->is_object() ? *it : kNone;
 }
 
-std::string Project::title() const { return stringOr(metadata(), "title"); }
-std::string Project::sourceFile() const { return stringOr(metadata(), "sourceFile"); }
-double Project::durationMs() const { return numberOr(metadata(), "durationMs", 0); }
-std::optional<double> Project::fps() const { return numberAt(metadata(), "fps"); }
-std::optional<double> Project::width() const { return numberAt(metadata(), "width"); }
-std::optional<double> Project::height() const { return numberAt(metadata(), "height"); }
+std::string Project::title() const
+{
+    return stringOr(metadata(), "title");
+}
+std::string Project::sourceFile() const
+{
+    return stringOr(metadata(), "sourceFile");
+}
+double Project::durationMs() const
+{
+    return numberOr(metadata(), "durationMs", 0);
+}
+std::optional<double> Project::fps() const
+{
+    return numberAt(metadata(), "fps");
+}
+std::optional<double> Project::width() const
+{
+    return numberAt(metadata(), "width");
+}
+std::optional<double> Project::height() const
+{
+    return numberAt(metadata(), "height");
+}
 
 Project &Project::setMember(std::string_view key, Json value)
 {

@@ -18,12 +18,15 @@ inline Error fail(std::string message)
 }
 
 // A value or the user-facing text of why there is none. Errors cross every boundary as values.
-template<typename T>
-class [[nodiscard]] Result
+template<typename T> class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    Result(T value)
+        : m_state(std::in_place_index<0>, std::move(value))
+    {}
+    Result(Error error)
+        : m_state(std::in_place_index<1>, std::move(error))
+    {}
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -42,7 +45,8 @@ private:
 
 // For operations that only succeed or fail.
 struct Done
-{};
+{
+};
 
 using Status = Result<Done>;
 

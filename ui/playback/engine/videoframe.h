@@ -13,8 +13,8 @@ struct VideoFrame
 {
     int width = 0;
     int height = 0;
-    int stride = 0;          // bytes per row
-    double timeSeconds = 0;  // presentation time from the start of the media
+    int stride = 0;         // bytes per row
+    double timeSeconds = 0; // presentation time from the start of the media
     std::vector<std::uint8_t> pixels;
 
     const std::uint8_t *row(int y) const { return pixels.data() + static_cast<size_t>(y) * stride; }

@@ -1,0 +1,324 @@
+#include "tests/playback/dsp/testsource.h"
+#include "ui/playback/censor/audiocensorengine.h"
+#include "ui/playback/dsp/audiodevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <vector>
+
+using veilcast::model::Cue;
+using veilcast::model::Json;
+using veilcast::playback::AudioCensorEngine;
+using veilcast::playback::dsp::AudioGraph;
+using veilcast::testing::ConstantSource;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+Cue cue(const char *type, const char *action, double startMs, double endMs, Json extra = Json::object())
+{
+    Json json = {{"id", "c"}, {"type", type}, {"action", action}, {"startMs", startMs}, {"endMs", endMs}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        json[it.key()] = it.value();
+    return Cue(json);
+}
+
+Cue audio(const char *action, double startMs, double endMs, Json extra = Json::object())
+{
+    return cue("audio", action, startMs, endMs, std::move(extra));
+}
+
+std::vector<float> render(AudioGraph &graph, std::size_t frames)
+{
+    std::vector<float> out(frames * 2);
+    for (std::size_t done = 0; done < frames; done += 128)
+        graph.render(out.data() + done * 2, std::min<std::size_t>(128, frames - done));
+    return out;
+}
+
+// With the programme at +p on the left and -p on the right, the tone (identical on both sides)
+// and the programme separate again.
+double tone(const std::vector<float> &out, std::size_t frame)
+{
+    return 0.5 * (out[2 * frame] + out[2 * frame + 1]);
+}
+double programme(const std::vector<float> &out, std::size_t frame)
+{
+    return 0.5 * (out[2 * frame] - out[2 * frame + 1]);
+}
+double peak(const std::vector<float> &out, std::size_t from, std::size_t to,
+            double (*part)(const std::vector<float> &, std::size_t))
+{
+    double result = 0;
+    for (std::size_t n = from; n < to; ++n)
+        result = std::max(result, std::abs(part(out, n)));
+    return result;
+}
+
+struct FilterCase
+{
+    const char *name;
+    std::vector<Cue> cues;
+    double timeMs;
+    double volume;
+    const char *filter;
+    bool muted;
+    double gain;
+};
+
+void PrintTo(const FilterCase &filterCase, std::ostream *out)
+{
+    *out << filterCase.name;
+}
+
+class FilterChoice : public testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(FilterChoice, PicksTheFilterAndRampsTheProgrammeThereWithin10ms)
+{
+    const FilterCase &c = GetParam();
+    ConstantSource source(1, -1);
+    AudioCensorEngine engine;
+    engine.init(&source);
+    render(*engine.ctx(), 1000);
+    engine.update(c.timeMs, c.cues, c.volume);
+    EXPECT_EQ(engine.getActiveFilterType(), c.filter);
+    EXPECT_EQ(engine.getStatus().isMutedDueToCensor, c.muted);
+    const auto out = render(*engine.ctx(), 481);
+    EXPECT_NEAR(programme(out, 480), c.gain, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, FilterChoice,
+    testing::Values(
+        FilterCase{"StartIsInside", {audio("mute", 1000, 2000)}, 1000, 1, "mute", true, 0},
+        FilterCase{"EndIsInside", {audio("mute", 1000, 2000)}, 2000, 1, "mute", true, 0},
+        FilterCase{"AfterEndIsOutside", {audio("mute", 1000, 2000)}, 2000.5, 1, "none", false, 1},
+        FilterCase{
+            "BleepBeatsMute", {audio("mute", 0, 5000), audio("bleep", 0, 5000)}, 100, 1, "bleep", true, 0},
+        FilterCase{
+            "MuteBeatsDuck", {audio("duck", 0, 5000), audio("mute", 0, 5000)}, 100, 1, "mute", true, 0},
+        FilterCase{"FirstDuckInListWins",
+                   {audio("duck", 0, 5000, {{"params", {{"duckRatio", 0.5}}}}),
+                    audio("duck", 0, 5000, {{"params", {{"duckRatio", 0.1}}}})},
+                   100,
+                   0.8,
+                   "duck",
+                   false,
+                   0.4},
+        FilterCase{"DuckWithoutParamsUsesOneFifth", {audio("duck", 0, 5000)}, 100, 1, "duck", false, 0.2},
+        FilterCase{"DuckRatioZeroSilencesButStaysDuck",
+                   {audio("duck", 0, 5000, {{"params", {{"duckRatio", 0}}}})},
+                   100,
+                   1,
+                   "duck",
+                   false,
+                   0},
+        FilterCase{"UserMuteSilencesWhateverTheCues", {}, 100, 0, "none", false, 0},
+        FilterCase{"DisabledCueNeverApplies",
+                   {audio("mute", 0, 5000, {{"enabled", false}})},
+                   100,
+                   0.7,
+                   "none",
+                   false,
+                   0.7},
+        FilterCase{
+            "EnabledTrueApplies", {audio("mute", 0, 5000, {{"enabled", true}})}, 100, 1, "mute", true, 0},
+        FilterCase{"UnknownActionIsIgnored", {audio("reverse", 0, 5000)}, 100, 0.5, "none", false, 0.5},
+        FilterCase{"VideoAndSkipCuesAreNotAudio",
+                   {cue("video", "mute", 0, 5000), cue("skip", "skip", 0, 5000)},
+                   100,
+                   1,
+                   "none",
+                   false,
+                   1},
+        FilterCase{"EmptyListPassesTheVolume", {}, 100, 0.35, "none", false, 0.35}),
+    [](const testing::TestParamInfo<FilterCase> &info) { return info.param.name; });
+
+TEST(AudioCensorEngine, BleepStartsWithin5msAtItsFixedLevelAndFadesThenStopsItsOscillator)
+{
+    ConstantSource source(0.5f, -0.5f);
+    AudioCensorEngine engine;
+    engine.init(&source);
+    AudioGraph &graph = *engine.ctx();
+    const std::vector<Cue> cues = {audio("bleep", 0, 1000)};
+
+    engine.update(100, cues, 1);
+    EXPECT_TRUE(engine.getStatus().isBleeping);
+    auto out = render(graph, 2400);
+    // The bleep gain rises linearly over 5 ms (240 frames) to 0.4 x volume; the tone is 1000 Hz.
+    for (std::size_t n = 0; n < 2400; ++n) {
+        const double level = 0.4 * std::min(1.0, static_cast<double>(n) / 240);
+        const double expected
+            = level * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / kRate);
+        ASSERT_NEAR(tone(out, n), expected, 1e-4) << "frame " << n;
+    }
+    EXPECT_NEAR(programme(out, 480), 0, 1e-6) << "the programme is silent under the bleep";
+
+    // A volume change while the tone sounds does not reach it.
+    engine.update(200, cues, 0.5);
+    out = render(graph, 2400);
+    EXPECT_NEAR(peak(out, 0, 2400, tone), 0.4, 1e-3);
+
+    // Leaving the cue: the tone fades out within 5 ms, the programme is back within 10 ms, and the
+    // oscillator stops 20 ms after the stop.
+    engine.update(1500, cues, 0.5);
+    EXPECT_FALSE(engine.getStatus().isBleeping);
+    EXPECT_EQ(graph.voicesInUse(), 1u);
+    out = render(graph, 900);
+    EXPECT_GT(peak(out, 0, 120, tone), 0.1);
+    EXPECT_NEAR(peak(out, 240, 900, tone), 0, 1e-6);
+    EXPECT_NEAR(programme(out, 480), 0.25, 1e-6);
+    EXPECT_EQ(graph.voicesInUse(), 1u) << "the oscillator still runs until 20 ms after the stop";
+    render(graph, 100);
+    EXPECT_EQ(graph.voicesInUse(), 0u);
+
+    // The next bleep takes the level from the volume it starts with.
+    engine.update(300, cues, 0.5);
+    out = render(graph, 2400);
+    EXPECT_NEAR(peak(out, 480, 2400, tone), 0.2, 1e-3);
+}
+
+TEST(AudioCensorEngine, UserMuteMakesANewBleepSilent)
+{
+    ConstantSource source(0.5f, -0.5f);
+    AudioCensorEngine engine;
+    engine.init(&source);
+    engine.update(100, {audio("bleep", 0, 1000)}, 0);
+    EXPECT_TRUE(engine.getStatus().isBleeping);
+    const auto out = render(*engine.ctx(), 2400);
+    EXPECT_EQ(peak(out, 0, 2400, tone), 0);
+    EXPECT_EQ(peak(out, 480, 2400, programme), 0);
+}
+
+TEST(AudioCensorEngine, LevelsComeFrom32AnalyserBytesOfTheProgramme)
+{
+    struct Case
+    {
+        float programme;
+        double volume;
+    };
+    for (const Case &c : {Case{0.05f, 1}, Case{0.3f, 0.5}, Case{0.9f, 1}, Case{0, 1}}) {
+        ConstantSource source(c.programme, c.programme);
+        AudioCensorEngine engine;
+        engine.init(&source);
+        engine.update(0, {}, c.volume);
+        render(*engine.ctx(), 1000);
+        const double sample = c.programme * c.volume;
+        const double byte = std::floor(128 * (1 + sample));
+        const double expectedLeft = std::min(1.0, std::abs(byte - 128) / 128 * 4.2);
+        for (int reading = 0; reading < 20; ++reading) {
+            const auto levels = engine.getAudioLevels();
+            EXPECT_NEAR(levels.left, expectedLeft, 1e-9) << "programme " << c.programme;
+            EXPECT_GE(levels.right, std::max(0.0, expectedLeft * 0.95 - 0.02));
+            EXPECT_LT(levels.right, std::min(1.0, expectedLeft * 0.95 + 0.02) + 1e-12);
+            EXPECT_LE(levels.right, 1.0);
+        }
+    }
+}
+
+TEST(AudioCensorEngine, TheToneDoesNotMoveTheMeter)
+{
+    ConstantSource silence(0, 0);
+    AudioCensorEngine engine;
+    engine.init(&silence);
+    engine.update(100, {audio("bleep", 0, 1000)}, 1);
+    render(*engine.ctx(), 2400);
+    EXPECT_EQ(engine.getAudioLevels().left, 0);
+}
+
+TEST(AudioCensorEngine, WithoutAGraphOnlyTheFilterIsKept)
+{
+    AudioCensorEngine engine;
+    engine.update(100, {audio("mute", 0, 1000)}, 1);
+    EXPECT_EQ(engine.getActiveFilterType(), "mute");
+    EXPECT_TRUE(engine.getStatus().isMutedDueToCensor);
+    engine.startBleep();
+    EXPECT_FALSE(engine.getStatus().isBleeping);
+    EXPECT_EQ(engine.getAudioLevels().left, 0);
+    EXPECT_EQ(engine.ctx(), nullptr);
+}
+
+struct FakeDevice : veilcast::playback::dsp::AudioDevice
+{
+    veilcast::Status next = veilcast::ok();
+    int opened = 0;
+    int closed = 0;
+    veilcast::Status open(AudioGraph &) override
+    {
+        ++opened;
+        return next;
+    }
+    void close() override { ++closed; }
+};
+
+TEST(AudioCensorEngine, InitBuildsOneGraphPerPlayer)
+{
+    FakeDevice device;
+    ConstantSource first(0, 0);
+    ConstantSource second(0, 0);
+    AudioCensorEngine engine(&device);
+    engine.init(&first);
+    AudioGraph *graph = engine.ctx();
+    engine.init(&first);
+    EXPECT_EQ(engine.ctx(), graph);
+    EXPECT_EQ(device.opened, 1);
+    EXPECT_EQ(graph->source(), &first);
+
+    engine.init(&second);
+    EXPECT_EQ(device.closed, 1) << "the first player's graph is released";
+    EXPECT_EQ(device.opened, 2);
+    EXPECT_EQ(engine.ctx()->source(), &second);
+
+    engine.destroy();
+    EXPECT_EQ(engine.ctx(), nullptr);
+    EXPECT_EQ(device.closed, 2);
+    engine.init(&second);
+    EXPECT_NE(engine.ctx(), nullptr) << "a later init builds a new graph";
+}
+
+TEST(AudioCensorEngine, DeviceFailureIsLoggedAndLeavesTheCensorInert)
+{
+    FakeDevice device;
+    device.next = veilcast::fail("no sound card");
+    std::vector<std::string> log;
+    ConstantSource source(0.5f, 0.5f);
+    AudioCensorEngine engine(&device, [&](const std::string &line) { log.push_back(line); });
+    engine.init(&source);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Web Audio API could not connect to video element (might already be connected or "
+                      "restricted by CORS): no sound card");
+    engine.update(100, {audio("bleep", 0, 1000)}, 1);
+    EXPECT_EQ(engine.getActiveFilterType(), "bleep");
+    EXPECT_FALSE(engine.getStatus().isBleeping);
+    EXPECT_EQ(engine.getAudioLevels().left, 0);
+    engine.init(&source);
+    EXPECT_EQ(device.opened, 1) << "no retry once the graph exists";
+}
+
+TEST(AudioCensorEngine, BleepThatCannotStartIsLoggedAndNotRetriedUntilStopped)
+{
+    std::vector<std::string> log;
+    ConstantSource source(0, 0);
+    AudioCensorEngine engine(nullptr, [&](const std::string &line) { log.push_back(line); });
+    engine.init(&source);
+    // Nothing renders, so every stopped oscillator is still waiting for its stop time.
+    for (std::size_t i = 0; i < AudioGraph::kVoices; ++i) {
+        engine.startBleep();
+        engine.stopBleep();
+    }
+    ASSERT_TRUE(log.empty());
+    engine.startBleep();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Failed to start bleep oscillator: ", 0), 0u) << log[0];
+    EXPECT_TRUE(engine.getStatus().isBleeping);
+    engine.startBleep();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "tests/support/process.h"
+#include "tests/support/tempdir.h"
+#include "ui/playback/audio/waveformdecoder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <numbers>
+
+#include <unistd.h>
+
+using veilcast::media::decodeWaveform;
+using veilcast::media::WaveformOptions;
+using veilcast::media::WaveformWorker;
+
+namespace {
+
+// Media made by the ffmpeg tool on first use and kept in the build tree, so the test processes
+// (one per case) and later runs share them.
+struct MediaRecipe
+{
+    const char *name;
+    QStringList args;
+};
+
+// Left: a 440 Hz sine whose amplitude grows from 0 to 1 over 30 s. Right: a steady tone that must
+// not show. Long enough to be decoded in two halves.
+const QString kRamp = "aevalsrc=(t/30)*sin(2*PI*440*t)|0.5*sin(2*PI*300*t):s=48000:d=30";
+// Half-second bursts: sharp edges that expose any gap or overlap where the halves meet.
+const QString kBursts = "aevalsrc=gt(mod(t\\,1)\\,0.5)*0.5*sin(2*PI*440*t):s=44100:d=25";
+
+const MediaRecipe kRecipes[] = {
+    {"ramp.wav", {"-f", "lavfi", "-i", kRamp}},
+    {"ramp.m4a", {"-f", "lavfi", "-i", kRamp, "-c:a", "aac", "-b:a", "160k"}},
+    {"ramp-short.wav", {"-f", "lavfi", "-i", kRamp, "-t", "5"}},
+    {"bursts.m4a", {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k"}},
+    {"bursts.mkv", {"-f", "lavfi", "-i", kBursts, "-c:a", "flac"}},
+    {"right-only.wav", {"-f", "lavfi", "-i", "aevalsrc=0|0.8*sin(2*PI*440*t):s=48000:d=3"}},
+    {"no-audio.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg4"}},
+};
+
+std::string media(const std::string &name)
+{
+    const std::filesystem::path folder
+        = std::filesystem::path(VEILCAST_BINARY_DIR) / "test-media" / "waveform";
+    const std::filesystem::path file = folder / name;
+    if (std::filesystem::exists(file))
+        return file.string();
+    std::filesystem::create_directories(folder);
+    for (const MediaRecipe &recipe : kRecipes) {
+        if (name != recipe.name)
+            continue;
+        // Made under a private name and renamed, so parallel test processes never see half a file.
+        const std::filesystem::path part = folder / (std::to_string(::getpid()) + "-" + name);
+        QStringList args = QStringList{"-v", "error", "-y"} + recipe.args;
+        args << QString::fromStdString(part.string());
+        const auto result = veilcast::testsupport::runProcess("ffmpeg", args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::filesystem::rename(part, file);
+        return file.string();
+    }
+    return file.string(); // not a recipe: a path that does not exist
+}
+
+class WaveformDecoder : public testing::Test
+{
+protected:
+    static std::string path(const std::string &name) { return media(name); }
+    veilcast::testsupport::TempDir m_dir;
+};
+
+// Mean absolute value of a sine is 2/pi of its amplitude; bucket i covers amplitudes around (i+0.5)/800.
+// `reach` is the amplitude at the file's end (the 5 s file stops at 5/30 of the ramp).
+double rampLevel(std::size_t bucket, double reach = 1)
+{
+    return std::min(1.0, 3.5 * 2 / std::numbers::pi * reach * (static_cast<double>(bucket) + 0.5) / 800);
+}
+
+TEST_F(WaveformDecoder, LevelsFollowTheFirstChannelInEveryContainer)
+{
+    struct Case
+    {
+        const char *file;
+        double reach;
+        double tolerance; // lossy coding moves levels a little
+    };
+    for (const Case &c :
+         {Case{"ramp.wav", 1, 1e-3}, Case{"ramp.m4a", 1, 0.02}, Case{"ramp-short.wav", 5.0 / 30, 1e-3}}) {
+        const auto peaks = decodeWaveform(path(c.file));
+        ASSERT_TRUE(peaks.ok()) << c.file << ": " << peaks.error();
+        ASSERT_EQ(peaks->size(), 800u);
+        for (std::size_t i = 0; i < 800; ++i)
+            ASSERT_NEAR(peaks.value()[i], rampLevel(i, c.reach), c.tolerance) << c.file << " bucket " << i;
+    }
+}
+
+TEST_F(WaveformDecoder, TwoHalvesGiveTheSameLevelsAsOnePass)
+{
+    for (const char *file : {"bursts.m4a", "bursts.mkv", "ramp.wav"}) {
+        const auto single = decodeWaveform(path(file), {}, WaveformOptions{800, 1});
+        const auto halves = decodeWaveform(path(file), {}, WaveformOptions{800, 2});
+        ASSERT_TRUE(single.ok() && halves.ok()) << file;
+        double worst = 0;
+        for (std::size_t i = 0; i < 800; ++i)
+            worst = std::max(worst, std::abs(single.value()[i] - halves.value()[i]));
+        EXPECT_LT(worst, 2e-3) << file;
+    }
+}
+
+TEST_F(WaveformDecoder, SoundOnlyOnTheSecondChannelShowsSilence)
+{
+    const auto peaks = decodeWaveform(path("right-only.wav"));
+    ASSERT_TRUE(peaks.ok()) << peaks.error();
+    for (double level : peaks.value())
+        ASSERT_EQ(level, 0);
+}
+
+TEST_F(WaveformDecoder, MediaWithoutUsableSoundFailsWithAReason)
+{
+    struct Case
+    {
+        const char *file;
+        const char *expected;
+    };
+    const std::string garbage = m_dir.write("garbage.m4a", std::string(5000, 'x')).string();
+    const std::string missing = (m_dir.path() / "missing.m4a").string();
+    const std::string silentVideo = path("no-audio.mp4");
+    for (const Case &c : {Case{silentVideo.c_str(), "No audio stream in "},
+                          Case{garbage.c_str(), "Cannot open "}, Case{missing.c_str(), "Cannot open "}}) {
+        const auto peaks = decodeWaveform(c.file);
+        ASSERT_FALSE(peaks.ok()) << c.file;
+        EXPECT_NE(peaks.error().find(c.expected), std::string::npos) << peaks.error();
+    }
+}
+
+TEST_F(WaveformDecoder, TruncatedFileNeverHangsOrCrashes)
+{
+    const std::string whole = veilcast::testsupport::readAll(path("bursts.mkv"));
+    const auto truncated = m_dir.write("truncated.mkv", whole.substr(0, whole.size() / 3));
+    const auto peaks = decodeWaveform(truncated.string());
+    if (peaks.ok()) {
+        // What was there is summarised: bursts in the first third, nothing invented after it.
+        EXPECT_EQ(peaks->size(), 800u);
+    } else {
+        EXPECT_FALSE(peaks.error().empty());
+    }
+}
+
+TEST_F(WaveformDecoder, AStoppedRequestEndsAsCancelled)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    const auto peaks = decodeWaveform(path("ramp.m4a"), stop.get_token());
+    ASSERT_FALSE(peaks.ok());
+    EXPECT_EQ(peaks.error(), veilcast::media::kWaveformCancelled);
+}
+
+TEST_F(WaveformDecoder, ALaterRequestWinsAndTheEarlierNeverReportsAfterIt)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint64_t> delivered;
+    std::vector<double> lastPeaks;
+    auto record = [&](std::uint64_t request, veilcast::Result<std::vector<double>> peaks) {
+        std::lock_guard lock(mutex);
+        delivered.push_back(request);
+        if (peaks.ok())
+            lastPeaks = peaks.value();
+        changed.notify_all();
+    };
+    WaveformWorker worker;
+    const auto earlier = worker.request(path("bursts.m4a"), record);
+    const auto later = worker.request(path("ramp.wav"), record);
+    EXPECT_GT(later, earlier);
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return !delivered.empty() && delivered.back() == later; }));
+    EXPECT_LE(delivered.size(), 2u);
+    EXPECT_NEAR(lastPeaks.at(400), rampLevel(400), 1e-3);
+}
+
+TEST_F(WaveformDecoder, PeaksCommandPrintsTheLevelsOrExitsWithTheError)
+{
+    const QString cli = veilcast::testsupport::builtTool("tools/veilcast-cli/veilcast-cli");
+    const auto good
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("ramp.wav"))});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    const auto levels = nlohmann::json::parse(good.out);
+    ASSERT_TRUE(levels.is_array());
+    ASSERT_EQ(levels.size(), 800u);
+    for (std::size_t i = 0; i < 800; i += 50)
+        EXPECT_NEAR(levels[i].get<double>(), rampLevel(i), 1e-3);
+
+    const auto bad
+        = veilcast::testsupport::runProcess(cli, {"peaks", QString::fromStdString(path("no-audio.mp4"))});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("No audio stream in "), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.out.empty());
+}
+
+} // namespace

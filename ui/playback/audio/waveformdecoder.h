@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/model/result.h"
+#include "ui/timeline/core/peaks.h"
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veilcast::media {
+
+// The text of the error a cancelled decode returns; callers that cancelled never show it.
+inline constexpr char kWaveformCancelled[] = "Waveform decoding was cancelled";
+
+struct WaveformOptions
+{
+    std::size_t buckets = timeline::kWaveformBuckets;
+    // Two halves on two threads where the container seeks exactly; 1 decodes in one pass.
+    int threads = 2;
+};
+
+// The waveform summary of a media file's sound (the first channel of its main audio stream), as
+// extractPeaks would give for the whole decoded channel. The sound is streamed: memory stays the
+// same whatever the file's length. Fails with a readable text when the file cannot be opened, has
+// no audio, or yields fewer samples than buckets.
+Result<std::vector<double>> decodeWaveform(const std::string &path, std::stop_token stop = {},
+                                           WaveformOptions options = {});
+
+// Computes waveforms in the background, one at a time: a new request cancels the one before, so a
+// later file always wins. The callback runs on the worker thread; hand its result to your own
+// thread (a queued Qt invocation, for instance) and compare the request number with the latest.
+// A cancelled request never calls back.
+class WaveformWorker
+{
+public:
+    using Callback = std::function<void(std::uint64_t request, Result<std::vector<double>> peaks)>;
+
+    WaveformWorker() = default;
+    ~WaveformWorker() { cancel(); }
+    WaveformWorker(const WaveformWorker &) = delete;
+    WaveformWorker &operator=(const WaveformWorker &) = delete;
+
+    std::uint64_t request(std::string path, Callback done, WaveformOptions options = {});
+    // Stops the running request and waits for its thread; returns at once when idle.
+    void cancel();
+
+private:
+    std::jthread m_thread;
+    std::uint64_t m_lastRequest = 0;
+};
+
+} // namespace veilcast::media
