@@ -22,6 +22,9 @@ constexpr Command kCommands[] = {
     {"host", "host COMMAND [JSON-ARGS]       run a host command, print its JSON result", cli::runHost},
     {"launch-scan", "launch-scan ARG...             print the media path the studio would open", cli::runLaunchScan},
     {"doc", "doc check FILE | format FILE | demo   check, reformat or print a .censor.json document", cli::runDoc},
+    {"subs", "subs convert|shift|retime FILE ...  convert (--to srt|vtt), shift (--by MS) or re-time (--anchor INDEX:MS, twice)", cli::runSubs},
+    {"scan", "scan FILE [--action bleep|mute] print the audio cues for the profane lines of a subtitle file", cli::runScan},
+    {"match", "match VIDEO FILE...            print the subtitle files that belong to VIDEO, best first", cli::runMatch},
     {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", cli::runPeaks},
 };
 // clang-format on

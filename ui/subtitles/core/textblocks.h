@@ -1,0 +1,55 @@
+#pragma once
+
+// The lexical layer shared by the subtitle readers and the profanity scanner: Unicode white space
+// over UTF-8, block splitting at blank lines, and the timing line. Written as single passes over
+// string views, since the readers meet files of tens of megabytes.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace veilcast::subtitles {
+
+// Byte length of the white-space character that starts at `at` (0 when there is none). White
+// space is the Unicode White_Space set plus the byte-order mark.
+std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t at);
+// Byte length of the white-space character that ends just before `end` (0 when there is none).
+std::size_t whiteSpaceLengthBefore(std::string_view text, std::size_t end);
+
+std::string_view trimWhiteSpace(std::string_view text);
+
+// How line breaks are recognised: the readers treat CR LF, lone CR and LF alike; the scanner only
+// breaks at LF and leaves a CR to the trimming of each line.
+enum class LineBreaks { CrAndLf, LfOnly };
+
+// Splits text into blocks separated by one or more blank (white-space-only) lines. Each block comes
+// as its trimmed, non-empty lines with its number in text order, counting every block.
+class BlockReader
+{
+public:
+    BlockReader(std::string_view text, LineBreaks breaks);
+
+    // Fills `lines` with the next block's lines; false at the end of the text.
+    bool next(std::vector<std::string_view> &lines);
+    int blockNumber() const { return m_number; }
+
+private:
+    std::string_view nextLine();
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    LineBreaks m_breaks;
+    int m_number = -1;
+};
+
+// The two times of a timing line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" ("," or "."), found anywhere in
+// the line. Hours take two or more digits, so a one-digit hour never matches.
+struct TimingLine
+{
+    double startMs = 0;
+    double endMs = 0;
+};
+
+std::optional<TimingLine> findTimingLine(std::string_view line);
+
+} // namespace veilcast::subtitles
