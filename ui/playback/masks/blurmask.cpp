@@ -124,7 +124,11 @@ void BlurMask::draw(const PixelSurface &surface, const media::VideoFrame &frame,
             const int band1 = std::min(y1, band0 + ty);
             std::fill(m_rowSums.begin(), m_rowSums.end(), std::uint16_t{0});
             std::uint16_t *sums = m_rowSums.data();
-            for (int y = band0; y < band1; ++y) {
+            // Tall cells take every other row: the blur that follows is far wider than the gap,
+            // and the picture is the hottest memory this pass reads.
+            const int rowStep = band1 - band0 >= 4 ? 2 : 1;
+            int rowsTaken = 0;
+            for (int y = band0; y < band1; y += rowStep, ++rowsTaken) {
                 const std::uint8_t *in = frame.row(y) + static_cast<size_t>(x0) * 4;
                 for (size_t i = 0; i < bytes; ++i)
                     sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
@@ -132,7 +136,7 @@ void BlurMask::draw(const PixelSurface &surface, const media::VideoFrame &frame,
             for (int c = 0; c < columns; ++c) {
                 const int first = c * tx;
                 const int last = std::min(x1 - x0, first + tx);
-                const std::uint32_t count = static_cast<std::uint32_t>((last - first) * (band1 - band0));
+                const std::uint32_t count = static_cast<std::uint32_t>((last - first) * rowsTaken);
                 std::uint32_t channel[4] = {0, 0, 0, 0};
                 for (int x = first; x < last; ++x)
                     for (int b = 0; b < 4; ++b)
@@ -218,9 +222,29 @@ void BlurMask::draw(const PixelSurface &surface, const media::VideoFrame &frame,
         const std::uint32_t g = 256 - f;
         for (size_t b = 0; b < wideRow * 4; ++b)
             line[b] = static_cast<std::uint8_t>((upper[b] * g + lower[b] * f + 128) >> 8);
+        // The blur fades in only near the box's edges; inside it is opaque and simply replaces
+        // what is there.
         std::uint32_t *out = surface.row(y) + clip.x0;
-        for (size_t x = 0; x < wideRow; ++x)
-            out[x] = pixels::sourceOver(m_line[x], out[x]);
+        const std::uint32_t *in = m_line.data();
+        size_t lo = 0;
+        while (lo < wideRow && (in[lo] >> 24) != 255)
+            ++lo;
+        size_t hi = wideRow;
+        while (hi > lo && (in[hi - 1] >> 24) != 255)
+            --hi;
+        for (size_t x = 0; x < lo; ++x)
+            out[x] = pixels::sourceOver(in[x], out[x]);
+        for (size_t x = hi; x < wideRow; ++x)
+            out[x] = pixels::sourceOver(in[x], out[x]);
+        std::uint32_t opaque = 0xff000000u;
+        for (size_t x = lo; x < hi; ++x)
+            opaque &= in[x];
+        if ((opaque >> 24) == 255) {
+            std::copy(in + lo, in + hi, out + lo);
+        } else {
+            for (size_t x = lo; x < hi; ++x)
+                out[x] = pixels::sourceOver(in[x], out[x]);
+        }
     }
 }
 
