@@ -165,11 +165,18 @@ Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &en
 }
 
 Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
-                                              std::string_view content)
+                                              std::string_view content, std::string_view interfaceContent)
 {
     auto folder = vlc_extensions_folder(platform, env);
     if (!folder)
         return fail(folder.error());
+    const fs::path interfaces = folder->parent_path() / "intf";
+    if (auto made = createFolder(interfaces, "Failed to create VLC interface folder: "); !made)
+        return fail(made.error());
+    if (auto written
+        = writeInstalled(interfaces / "veilcast_intf.lua", interfaceContent, "veilcast_intf.lua");
+        !written)
+        return written;
     if (auto made = createFolder(*folder, "Failed to create VLC extensions folder: "); !made)
         return fail(made.error());
     return writeInstalled(*folder / "veilcast.lua", content, "veilcast.lua");
@@ -220,7 +227,10 @@ Result<Json> HostCommands::invoke(std::string_view command, const Json &args)
         auto content = stringArgument(args, "install_vlc_lua_extension", "content");
         if (!content)
             return fail(content.error());
-        return asJson(install_vlc_lua_extension(m_platform, m_env, *content));
+        auto interfaceContent = stringArgument(args, "install_vlc_lua_extension", "interfaceContent");
+        if (!interfaceContent)
+            return fail(interfaceContent.error());
+        return asJson(install_vlc_lua_extension(m_platform, m_env, *content, *interfaceContent));
     }
     return fail("command " + std::string(command) + " not found");
 }

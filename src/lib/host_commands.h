@@ -20,8 +20,10 @@ Result<Json> load_media_info(const std::string &videoPath);
 Result<std::string> save_companion_sidecar(const std::string &videoPath, std::string_view content);
 Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &env,
                                           std::string_view luaContent, std::string_view glslContent);
+// Writes the companion interface script into VLC's lua/intf folder first, then the extension
+// into lua/extensions: the extension alone never acts during playback.
 Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
-                                              std::string_view content);
+                                              std::string_view content, std::string_view interfaceContent);
 
 // The one entry the UI calls: a command name and JSON arguments in, a JSON value or the exact
 // error text out. Commands run one at a time and keep no state beyond the launch path.

@@ -188,10 +188,13 @@ TEST(InstallExtensions, WriteIntoThePlayersUserFolders)
         EXPECT_EQ(readAll(*script), "lua");
         EXPECT_EQ(readAll(fs::path(*script).parent_path().parent_path() / "shaders" / "veilcast.glsl"),
                   "glsl");
-        auto extension = install_vlc_lua_extension(c.platform, env, "vlc");
+        auto extension = install_vlc_lua_extension(c.platform, env, "vlc", "intf");
         ASSERT_TRUE(extension.ok()) << extension.error();
         EXPECT_EQ(*extension, c.vlcExtension);
         EXPECT_EQ(readAll(*extension), "vlc");
+        // The interface script goes beside the extensions folder, under lua/intf.
+        EXPECT_EQ(readAll(fs::path(*extension).parent_path().parent_path() / "intf" / "veilcast_intf.lua"),
+                  "intf");
     }
 }
 
@@ -199,7 +202,7 @@ TEST(InstallExtensions, ReportEachFailureWithItsText)
 {
     EXPECT_EQ(install_mpv_extension(Platform::Windows, fakeEnv({}), "", "").error(),
               "Failed to read APPDATA: environment variable not found");
-    EXPECT_EQ(install_vlc_lua_extension(Platform::Linux, fakeEnv({}), "").error(),
+    EXPECT_EQ(install_vlc_lua_extension(Platform::Linux, fakeEnv({}), "", "").error(),
               "Failed to read HOME: environment variable not found");
 
     TempDir dir;
@@ -211,10 +214,50 @@ TEST(InstallExtensions, ReportEachFailureWithItsText)
     EXPECT_EQ(result.error().rfind("Failed to write veilcast.glsl: ", 0), 0u) << result.error();
     EXPECT_EQ(readAll(dir.path() / "mpv" / "scripts" / "veilcast.lua"), "lua");
 
-    dir.write("vlc", "a file where a folder should be");
-    auto vlc = install_vlc_lua_extension(Platform::Windows, env, "x");
-    ASSERT_FALSE(vlc.ok());
-    EXPECT_EQ(vlc.error().rfind("Failed to create VLC extensions folder: ", 0), 0u) << vlc.error();
+    // Each folder or file that cannot be made stops the install with its own text; the
+    // interface script comes first.
+    struct Blocked
+    {
+        const char *blocker;
+        bool blockerIsFolder;
+        const char *message;
+    } blocked[] = {
+        {"vlc", false, "Failed to create VLC interface folder: "},
+        {"vlc/lua/intf/veilcast_intf.lua", true, "Failed to write veilcast_intf.lua: "},
+        {"vlc/lua/extensions", false, "Failed to create VLC extensions folder: "},
+        {"vlc/lua/extensions/veilcast.lua", true, "Failed to write veilcast.lua: "},
+    };
+    for (const auto &b : blocked) {
+        TempDir vlcDir;
+        auto vlcEnv = fakeEnv({{"APPDATA", vlcDir.path().string()}});
+        if (b.blockerIsFolder)
+            fs::create_directories(vlcDir.path() / b.blocker);
+        else
+            vlcDir.write(b.blocker, "a file where a folder should be");
+        auto vlc = install_vlc_lua_extension(Platform::Windows, vlcEnv, "x", "y");
+        ASSERT_FALSE(vlc.ok()) << b.blocker;
+        EXPECT_EQ(vlc.error().rfind(b.message, 0), 0u) << vlc.error();
+    }
+    TempDir order;
+    order.write("vlc/lua/extensions", "blocks the extension only");
+    EXPECT_FALSE(install_vlc_lua_extension(Platform::Windows, fakeEnv({{"APPDATA", order.path().string()}}),
+                                           "x", "y"));
+    EXPECT_EQ(readAll(order.path() / "vlc" / "lua" / "intf" / "veilcast_intf.lua"), "y");
+}
+
+TEST(Dispatcher, InstallsTheVlcInterfaceWithTheExtension)
+{
+    TempDir dir;
+    AppLaunchState state;
+    HostCommands commands(state, Platform::Windows, fakeEnv({{"APPDATA", dir.path().string()}}));
+    auto missing = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("interfaceContent"), std::string::npos) << missing.error();
+    auto installed
+        = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}, {"interfaceContent", "y"}});
+    ASSERT_TRUE(installed.ok()) << installed.error();
+    EXPECT_EQ(readAll(installed->get<std::string>()), "x");
+    EXPECT_EQ(readAll(dir.path() / "vlc" / "lua" / "intf" / "veilcast_intf.lua"), "y");
 }
 
 } // namespace

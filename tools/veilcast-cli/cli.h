@@ -17,6 +17,7 @@ int runDoc(const Args &args);
 int runSubs(const Args &args);
 int runScan(const Args &args);
 int runMatch(const Args &args);
+int runExport(const Args &args);
 int runPeaks(const Args &args);
 
 // Shared plumbing for the subcommands.

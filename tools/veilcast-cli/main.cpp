@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"subs", "subs convert|shift|retime FILE ...  convert (--to srt|vtt), shift (--by MS) or re-time (--anchor INDEX:MS, twice)", cli::runSubs},
     {"scan", "scan FILE [--action bleep|mute] print the audio cues for the profane lines of a subtitle file", cli::runScan},
     {"match", "match VIDEO FILE...            print the subtitle files that belong to VIDEO, best first", cli::runMatch},
+    {"export", "export --format FORMAT DOC [-o OUT]  generate a player file or command (see export --help)", cli::runExport},
     {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", cli::runPeaks},
 };
 // clang-format on

@@ -1,0 +1,73 @@
+#include "ui/export/core/edl.h"
+
+#include "ui/export/core/textsafety.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace veilcast::exporters {
+
+namespace {
+
+std::string padded(double value, int width)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%0*.0f", width, value);
+    return buffer;
+}
+
+} // namespace
+
+std::string formatEdlTimecode(double milliseconds, double frameRate)
+{
+    const double seconds = (std::isfinite(milliseconds) && milliseconds > 0 ? milliseconds : 0) / 1000.0;
+    const double hours = std::floor(seconds / 3600);
+    const double minutes = std::floor(std::fmod(seconds, 3600) / 60);
+    const double wholeSeconds = std::floor(std::fmod(seconds, 60));
+    const double frames = std::floor((seconds - std::floor(seconds)) * frameRate);
+    return padded(hours, 2) + ":" + padded(minutes, 2) + ":" + padded(wholeSeconds, 2) + ":"
+           + padded(frames, 2);
+}
+
+std::string generateCmxEdl(const model::Project &project, double frameRate)
+{
+    std::vector<const model::Cue *> cues;
+    for (const auto &cue : project.cues()) {
+        if (cue.enabled())
+            cues.push_back(&cue);
+    }
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
+
+    // Every text goes onto one line, so no title or label can add an event of its own.
+    const std::string source
+        = flattenLineBreaks(project.sourceFile().empty() ? project.title() : project.sourceFile());
+    std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(upperCase(project.title())),
+                                   "FCM: NON-DROP FRAME", ""};
+    int event = 1;
+    for (const model::Cue *cue : cues) {
+        const std::string start = formatEdlTimecode(cue->startMs(), frameRate);
+        const std::string end = formatEdlTimecode(cue->endMs(), frameRate);
+        const char *track = cue->type() == "audio" ? "A" : "V";
+        std::string note = cue->label().value_or("");
+        if (note.empty())
+            note = cue->reason().value_or("");
+        lines.push_back(padded(event++, 3) + "  AX       " + track + "     C        " + start + " " + end
+                        + " " + start + " " + end);
+        lines.push_back("* FROM CLIP: " + source);
+        lines.push_back("* CENSOR: " + flattenLineBreaks(upperCase(cue->action())) + " ["
+                        + flattenLineBreaks(cue->category()) + "] - " + flattenLineBreaks(note));
+        lines.push_back("");
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += "\n";
+        out += lines[i];
+    }
+    return out;
+}
+
+} // namespace veilcast::exporters

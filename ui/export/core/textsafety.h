@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veilcast::exporters {
+
+// Guards for putting document text (titles, labels, categories) into generated files, so that no
+// text can end a string, a comment or a line early. Ordinary text passes through unchanged.
+
+// Every line break (CR LF, CR or LF) becomes one blank.
+std::string flattenLineBreaks(std::string_view text);
+
+// The body of a double-quoted Lua string: backslash, quote and control characters are escaped.
+std::string luaStringBody(std::string_view text);
+
+// Text for a Lua comment: on one line, and never holding "]]" (which would close a block comment)
+// or "[[" (which Lua 5.1 rejects inside one).
+std::string luaCommentText(std::string_view text);
+
+// Element content in XML 1.0: "&", "<" and ">" as entities; characters XML cannot hold become U+FFFD.
+std::string xmlText(std::string_view text);
+
+// The HTML label markup VLC's dialogs render: "&", "<" and ">" as entities.
+std::string htmlText(std::string_view text);
+
+// Upper case by the Unicode rules (so "ß" becomes "SS").
+std::string upperCase(std::string_view text);
+
+} // namespace veilcast::exporters

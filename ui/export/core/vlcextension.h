@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/model/project.h"
+
+#include <string>
+
+namespace veilcast::exporters {
+
+// The VLC Lua extension ("veilcast.lua", under lua/extensions): descriptor, dialog and the rules.
+// Activating it registers the companion interface below with VLC.
+std::string generateVlcExtension(const model::Project &project);
+
+// The companion VLC Lua interface ("veilcast_intf.lua", under lua/intf). VLC calls extensions
+// only when an item starts or stops, so this is what skips and mutes while a video plays.
+std::string generateVlcInterface(const model::Project &project);
+
+// The value VLC's "extraintf" setting holds for the companion interface.
+inline constexpr const char *kVlcInterfaceSetting = "luaintf{intf=veilcast_intf}";
+
+} // namespace veilcast::exporters

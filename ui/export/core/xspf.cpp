@@ -1,0 +1,115 @@
+#include "ui/export/core/xspf.h"
+
+#include "ui/export/core/numberformat.h"
+#include "ui/export/core/textsafety.h"
+
+#include <algorithm>
+
+namespace veilcast::exporters {
+
+namespace {
+
+constexpr double kMergeGapMs = 100;
+constexpr double kShortestPieceMs = 200;
+
+struct Stretch
+{
+    double startMs;
+    double endMs;
+};
+
+} // namespace
+
+std::vector<PlaySegment> computePlaySegments(const model::Project &project)
+{
+    const double duration = project.durationMs();
+    const double total = duration > 1000 ? duration : 1000;
+
+    std::vector<const model::Cue *> skips;
+    for (const auto &cue : project.cues()) {
+        if (cue.enabled() && (cue.type() == "skip" || cue.action() == "skip"))
+            skips.push_back(&cue);
+    }
+    std::stable_sort(skips.begin(), skips.end(),
+                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
+
+    std::vector<Stretch> stretches;
+    for (const model::Cue *cue : skips) {
+        if (!stretches.empty() && cue->startMs() <= stretches.back().endMs + kMergeGapMs)
+            stretches.back().endMs = std::max(stretches.back().endMs, cue->endMs());
+        else
+            stretches.push_back({cue->startMs(), cue->endMs()});
+    }
+
+    std::vector<PlaySegment> segments;
+    double cursor = 0;
+    int part = 1;
+    for (const Stretch &stretch : stretches) {
+        if (stretch.startMs > cursor + kShortestPieceMs)
+            segments.push_back({cursor, stretch.startMs, part++});
+        cursor = std::max(cursor, stretch.endMs);
+    }
+    if (total > cursor + kShortestPieceMs)
+        segments.push_back({cursor, total, part++});
+    if (segments.empty())
+        segments.push_back({0, total, 1});
+    return segments;
+}
+
+std::string encodeUri(std::string_view text)
+{
+    static constexpr std::string_view kKept = ";,/?:@&=+$-_.!~*'()#";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || kKept.find(c) != std::string_view::npos) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string generateXspfPlaylist(const model::Project &project)
+{
+    const std::string title = project.title();
+    const std::string source = project.sourceFile();
+    const std::string location
+        = xmlText(encodeUri(source.empty() ? (title.empty() ? "movie" : title) + ".mp4" : source));
+    const std::string displayTitle = xmlText(title.empty() ? "Veilcast Video" : title);
+
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<playlist xmlns=\"http://xspf.org/ns/0/\" "
+           "xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\" "
+           "version=\"1\">\n";
+    out += "  <title>" + displayTitle + " (Veilcast Cut)</title>\n";
+    out += "  <trackList>\n";
+    const auto segments = computePlaySegments(project);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const PlaySegment &segment = segments[i];
+        if (i > 0)
+            out += "\n";
+        out += "    <track>\n";
+        out += "      <location>" + location + "</location>\n";
+        out += "      <title>" + displayTitle + " - Part " + std::to_string(segment.partNumber)
+               + "</title>\n";
+        out += "      <extension application=\"http://www.videolan.org/vlc/playlist/ns/0/\">\n";
+        out += "        <vlc:id>" + std::to_string(i) + "</vlc:id>\n";
+        out += "        <vlc:option>start-time=" + secondsFixed(segment.startMs, 3) + "</vlc:option>\n";
+        out += "        <vlc:option>stop-time=" + secondsFixed(segment.endMs, 3) + "</vlc:option>\n";
+        out += "      </extension>\n";
+        out += "    </track>";
+    }
+    out += "\n  </trackList>\n";
+    out += "</playlist>";
+    return out;
+}
+
+} // namespace veilcast::exporters

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/model/project.h"
+
+#include <string>
+#include <vector>
+
+namespace veilcast::exporters {
+
+// A stretch of the media to play between skips; part numbers count kept segments from 1.
+struct PlaySegment
+{
+    double startMs = 0;
+    double endMs = 0;
+    int partNumber = 1;
+
+    bool operator==(const PlaySegment &) const = default;
+};
+
+// The parts between the enabled skip cues. Skips within 100 ms of each other merge, and pieces
+// of 200 ms or less are dropped; when nothing is left the whole media plays.
+std::vector<PlaySegment> computePlaySegments(const model::Project &project);
+
+// An XSPF playlist for VLC that plays the media as its play segments.
+std::string generateXspfPlaylist(const model::Project &project);
+
+// A text percent-encoded as a whole URI, the way a browser's encodeURI does it.
+std::string encodeUri(std::string_view text);
+
+} // namespace veilcast::exporters
