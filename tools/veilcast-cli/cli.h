@@ -18,6 +18,9 @@ int runSubs(const Args &args);
 int runScan(const Args &args);
 int runMatch(const Args &args);
 int runExport(const Args &args);
+int runFrame(const Args &args);
+int runDemo(const Args &args);
+int runPlay(const Args &args);
 int runPeaks(const Args &args);
 
 // Shared plumbing for the subcommands.

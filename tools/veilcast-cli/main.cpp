@@ -26,6 +26,9 @@ constexpr Command kCommands[] = {
     {"scan", "scan FILE [--action bleep|mute] print the audio cues for the profane lines of a subtitle file", cli::runScan},
     {"match", "match VIDEO FILE...            print the subtitle files that belong to VIDEO, best first", cli::runMatch},
     {"export", "export --format FORMAT DOC [-o OUT]  generate a player file or command (see export --help)", cli::runExport},
+    {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", cli::runFrame},
+    {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", cli::runDemo},
+    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", cli::runPlay},
     {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", cli::runPeaks},
 };
 // clang-format on

@@ -1,5 +1,6 @@
 #include "ui/export/core/assexport.h"
 
+#include "ui/export/core/cueorder.h"
 #include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 #include "ui/model/identity.h"
@@ -85,13 +86,7 @@ std::string generateAssSubtitles(const model::Project &project)
     out += "PlayResY: " + shortestNumber(height) + "\n";
     out += kStylesAndEvents;
 
-    std::vector<const model::Cue *> cues;
-    for (const auto &cue : project.cues()) {
-        if (cue.enabled())
-            cues.push_back(&cue);
-    }
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
+    const std::vector<const model::Cue *> cues = enabledCuesByStart(project);
 
     std::vector<std::string> events;
     for (const model::Cue *cue : cues) {
@@ -116,12 +111,7 @@ std::string generateAssSubtitles(const model::Project &project)
                              + ",CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: " + assPlainText(name) + " ]");
         }
     }
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (i > 0)
-            out += "\n";
-        out += events[i];
-    }
-    return out;
+    return out + joinLines(events);
 }
 
 } // namespace veilcast::exporters

@@ -1,5 +1,6 @@
 #include "ui/export/core/edl.h"
 
+#include "ui/export/core/cueorder.h"
 #include "ui/export/core/textsafety.h"
 
 #include <algorithm>
@@ -33,13 +34,7 @@ std::string formatEdlTimecode(double milliseconds, double frameRate)
 
 std::string generateCmxEdl(const model::Project &project, double frameRate)
 {
-    std::vector<const model::Cue *> cues;
-    for (const auto &cue : project.cues()) {
-        if (cue.enabled())
-            cues.push_back(&cue);
-    }
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
+    const std::vector<const model::Cue *> cues = enabledCuesByStart(project);
 
     // Every text goes onto one line, so no title or label can add an event of its own.
     const std::string source
@@ -61,13 +56,7 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
                         + flattenLineBreaks(cue->category()) + "] - " + flattenLineBreaks(note));
         lines.push_back("");
     }
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += "\n";
-        out += lines[i];
-    }
-    return out;
+    return joinLines(lines);
 }
 
 } // namespace veilcast::exporters

@@ -1,5 +1,6 @@
 #include "ui/export/core/vlcextension.h"
 
+#include "ui/export/core/cueorder.h"
 #include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 #include "ui/model/identity.h"
@@ -12,17 +13,6 @@ namespace veilcast::exporters {
 namespace {
 
 // Enabled cues by start time; cues with equal starts keep their document order.
-std::vector<const model::Cue *> embeddedCues(const model::Project &project)
-{
-    std::vector<const model::Cue *> cues;
-    for (const auto &cue : project.cues()) {
-        if (cue.enabled())
-            cues.push_back(&cue);
-    }
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
-    return cues;
-}
 
 std::string cueRows(const std::vector<const model::Cue *> &cues)
 {
@@ -225,7 +215,7 @@ vlc.msg.info("[Veilcast] Playback interface stopped.")
 std::string generateVlcExtension(const model::Project &project)
 {
     const std::string title = project.title();
-    const auto cues = embeddedCues(project);
+    const auto cues = enabledCuesByStart(project);
     const std::string count = std::to_string(cues.size());
 
     std::string out;
@@ -284,7 +274,7 @@ std::string generateVlcExtension(const model::Project &project)
 
 std::string generateVlcInterface(const model::Project &project)
 {
-    const auto cues = embeddedCues(project);
+    const auto cues = enabledCuesByStart(project);
     std::string out;
     out += "--[[\n";
     out += "  Veilcast VLC Playback Interface\n";

@@ -43,6 +43,10 @@ struct FilterGraphDeleter
 {
     void operator()(AVFilterGraph *graph) const { avfilter_graph_free(&graph); }
 };
+struct FilterInOutDeleter
+{
+    void operator()(AVFilterInOut *inOut) const { avfilter_inout_free(&inOut); }
+};
 
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
@@ -51,6 +55,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 
 inline FramePtr makeFrame()
 {

@@ -1,0 +1,103 @@
+// Plays a file through the player with a stand-in sound device pulling 1024-frame blocks at
+// real-time pace, and reports each shown picture's time minus the audio clock at that moment.
+// Usage: avsync_bench FILE [SECONDS]
+#include "ui/playback/engine/player.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace veilcast::media;
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: avsync_bench FILE [SECONDS]\n");
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
+    Player player;
+    std::mutex mutex;
+    std::vector<std::pair<double, double>> shown; // frame time, error
+    player.setSyncObserver([&](double frame, double clock) {
+        std::lock_guard lock(mutex);
+        shown.emplace_back(frame, frame - clock);
+    });
+
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        constexpr std::size_t kBlock = 1024;
+        std::vector<float> block(kBlock * 2);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            player.audioSource().pull(block.data(), kBlock);
+            next += std::chrono::nanoseconds(kBlock * 1'000'000'000LL / kOutputRate);
+            std::this_thread::sleep_until(next);
+        }
+    });
+
+    struct Listener : PlayerListener
+    {
+        bool ready = false;
+        bool ended = false;
+        std::string error;
+        void onReady() override { ready = true; }
+        void onEnd() override { ended = true; }
+        void onError(const PlayerError &e) override { error = e.message; }
+    } listener;
+    player.addListener(&listener);
+    player.open(argv[1]);
+    while (!listener.ready && listener.error.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        player.processEvents();
+    }
+    if (!listener.error.empty()) {
+        stop = true;
+        device.join();
+        std::fprintf(stderr, "%s\n", listener.error.c_str());
+        return 1;
+    }
+    player.play();
+    auto start = std::chrono::steady_clock::now();
+    while (!listener.ended
+           && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        player.processEvents();
+    }
+    player.pause();
+    stop = true;
+    device.join();
+
+    std::lock_guard lock(mutex);
+    double sum = 0;
+    double sumAbs = 0;
+    double worst = 0;
+    int counted = 0;
+    for (auto [frame, error] : shown) {
+        if (frame < 1.0) // the first second: start-up
+            continue;
+        sum += error;
+        sumAbs += std::abs(error);
+        worst = std::max(worst, std::abs(error));
+        ++counted;
+    }
+    double fps = player.metadata().frameRate;
+    double lastFrame = shown.empty() ? 0 : shown.back().first;
+    int expected = static_cast<int>((lastFrame - 1.0) * fps) + 1;
+    std::printf("pictures shown after the first second: %d of %d\n", counted, expected);
+    std::printf(
+        "sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
+        counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Playback benchmarks, each side by side with FFmpeg's own tool on the same input in one run.
+# Usage: bench/playback/run.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+film="$work/film.mp4"
+
+echo "== making a 60 s 1080p H.264 film with AAC stereo sound"
+ffmpeg -v error -f lavfi -i "testsrc2=s=1920x1080:r=30:d=60" -f lavfi -i "sine=f=440:d=60:sample_rate=48000" \
+    -ac 2 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$film"
+
+times="3.3 11.7 19.05 27.4 35.9 44.2 52.6 58.1"
+ms() { date +%s%N; }
+
+echo "== accurate seek + decode of one frame"
+ffmpeg_times=()
+for t in $times; do
+    start=$(ms)
+    ffmpeg -v error -ss "$t" -i "$film" -frames:v 1 -f null -
+    ffmpeg_times+=($(( ($(ms) - start) / 1000 )))
+done
+ffmpeg_median=$(printf '%s\n' "${ffmpeg_times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int(NR/2)+1]/1000}')
+echo "ffmpeg -ss T -i F -frames:v 1 -f null - (whole process): median ${ffmpeg_median} ms"
+ours=$("$build/bench/playback/frameseek_bench" "$film" $times)
+echo "$ours"
+ours_median=$(echo "$ours" | awk '/^uncached median/ {print $3}')
+awk -v a="$ours_median" -v b="$ffmpeg_median" 'BEGIN {printf "ratio (frame requester / ffmpeg): %.3f\n", a / b}'
+
+echo "== demo video (45 s)"
+start=$(ms)
+"$build/tools/veilcast-cli/veilcast-cli" demo -o "$work/demo.mp4" 2>/dev/null >/dev/null
+echo "veilcast-cli demo: $(( ($(ms) - start) / 1000000 )) ms"
+start=$(ms)
+ffmpeg -v error -f lavfi -i "testsrc2=s=1280x720:r=30:d=45" -f lavfi -i "sine=f=220:d=45" -c:v libx264 \
+    -preset ultrafast -c:a aac "$work/peer.mp4"
+echo "peer: ffmpeg encoding a 45 s 720p test pattern the same way: $(( ($(ms) - start) / 1000000 )) ms"
+
+echo "== audio/video sync over 60 s of 1080p playback"
+"$build/bench/playback/avsync_bench" "$film" 60
+echo "peer: ffplay on the same film (no window, dummy sound device), its A-V status after the first second:"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ffplay -hide_banner -autoexit -t 60 -stats "$film" 2>&1 \
+    | tr '\r' '\n' | awk '{for (i = 1; i <= NF; i++) if ($i == "A-V:") print $(i + 1)}' \
+    | awk 'NR > 30 {s += $1; a = ($1 < 0 ? -$1 : $1); sa += a; if (a > m) m = a; n++}
+           END {printf "ffplay A-V: mean %.2f ms, mean |A-V| %.2f ms, max |A-V| %.2f ms (%d samples)\n", s / n * 1000, sa / n * 1000, m * 1000, n}'

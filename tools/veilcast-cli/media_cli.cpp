@@ -1,0 +1,249 @@
+// Media subcommands: the studio's player engine without a window.
+#include "tools/veilcast-cli/cli.h"
+#include "ui/model/document.h"
+#include "ui/playback/demo/demovideo.h"
+#include "ui/playback/engine/framerequester.h"
+#include "ui/playback/engine/pngwriter.h"
+
+#include "ui/playback/session/playbacksession.h"
+
+#include <QGuiApplication>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace veilcast::cli {
+
+namespace {
+
+std::optional<double> parseSeconds(const std::string &text)
+{
+    char *end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Waits on a wake callback instead of spinning.
+class Waker
+{
+public:
+    std::function<void()> callback()
+    {
+        return [this] {
+            std::lock_guard lock(m_mutex);
+            m_woken = true;
+            m_changed.notify_all();
+        };
+    }
+    void wait(std::chrono::milliseconds most)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, most, [this] { return m_woken; });
+        m_woken = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_woken = false;
+};
+
+} // namespace
+
+int runFrame(const Args &args)
+{
+    std::string media;
+    std::optional<double> seconds;
+    std::string output;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            output = args[++i];
+        else if (media.empty())
+            media = args[i];
+        else if (!seconds && (seconds = parseSeconds(args[i])))
+            continue;
+        else
+            return usageError("Unexpected argument: " + args[i]);
+    }
+    if (media.empty() || !seconds || output.empty())
+        return usageError("Usage: veilcast-cli frame MEDIA SECONDS -o OUT.png");
+    av_log_set_level(AV_LOG_ERROR);
+
+    media::FrameRequester requester;
+    Waker waker;
+    requester.setWakeCallback(waker.callback());
+    requester.setSource(media);
+    while (!requester.hasMetadata() && !requester.error()) {
+        waker.wait(std::chrono::milliseconds(50));
+        requester.processEvents();
+    }
+    if (requester.error())
+        return failure(requester.error()->message);
+    if (requester.videoWidth() <= 0 || requester.videoHeight() <= 0)
+        return failure(media + ": no video stream");
+
+    auto surface = std::make_shared<media::ImageSurface>(requester.videoWidth(), requester.videoHeight());
+    bool drawn = false;
+    requester.requestFrame(*seconds, surface, [&] { drawn = true; });
+    for (int waited = 0; !drawn && waited < 600; ++waited) {
+        waker.wait(std::chrono::milliseconds(50));
+        requester.processEvents();
+    }
+    if (!surface->image())
+        return failure(media + ": no picture could be decoded at " + args[1]);
+    Status written = media::writePng(*surface->image(), output);
+    if (!written)
+        return failure(written.error());
+    return 0;
+}
+
+int runDemo(const Args &args)
+{
+    std::string output;
+    double length = 45;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) {
+            output = args[++i];
+        } else if (args[i] == "--length" && i + 1 < args.size()) {
+            std::optional<double> parsed = parseSeconds(args[++i]);
+            if (!parsed || *parsed <= 0)
+                return usageError("--length wants a positive number of seconds");
+            length = *parsed;
+        } else {
+            return usageError("Unexpected argument: " + args[i]);
+        }
+    }
+    if (output.empty())
+        return usageError("Usage: veilcast-cli demo -o FILE [--length SECONDS]");
+    // The painter needs a GUI application, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "veilcast-cli";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    av_log_set_level(AV_LOG_ERROR);
+
+    int shown = -1;
+    Status written = demo::generateDemoVideo(output, length, [&](double done) {
+        int tenth = static_cast<int>(done * 10);
+        if (tenth != shown) {
+            shown = tenth;
+            std::fprintf(stderr, "demo: %d%%\n", tenth * 10);
+        }
+    });
+    if (!written)
+        return failure(written.error());
+    std::printf("%s\n", output.c_str());
+    return 0;
+}
+
+namespace {
+
+// Prints one line per event as the session plays: skips with their target, the audio
+// engine's filter changes, and the end.
+int playThrough(const std::string &media, const std::vector<model::Cue> &cues, double from,
+                std::optional<double> forSeconds, double volume)
+{
+    playback::PlaybackSession session;
+    Waker waker;
+    session.player().setWakeCallback(waker.callback());
+    session.setCues(cues);
+    session.setVolume(volume);
+    bool ended = false;
+    std::optional<media::PlayerError> error;
+    session.setHooks({[&](const model::Cue &cue, double fromMs, double targetMs) {
+                          std::printf("skip %s %.3f -> %.3f\n", cue.id().c_str(), fromMs / 1000,
+                                      targetMs / 1000);
+                          std::fflush(stdout);
+                      },
+                      [&] { ended = true; },
+                      [&](const media::PlayerError &e) {
+                          error = e;
+                      }});
+    session.openMedia(media, from * 1000);
+    std::string filter = session.audioEngine().getActiveFilterType();
+    const auto frameTime = std::chrono::microseconds(16667); // a 60 Hz display
+    auto next = std::chrono::steady_clock::now();
+    while (!ended && !error) {
+        session.processEvents();
+        session.step();
+        std::string now = session.audioEngine().getActiveFilterType();
+        if (now != filter) {
+            filter = now;
+            std::printf("filter %s %.3f\n", filter.c_str(), session.currentTimeMs() / 1000);
+            std::fflush(stdout);
+        }
+        if (forSeconds && session.isPlaying() && session.currentTimeMs() >= (from + *forSeconds) * 1000)
+            break;
+        next += frameTime;
+        std::this_thread::sleep_until(next);
+    }
+    if (error)
+        return failure(std::string(media::playerErrorKindName(error->kind)) + ": " + error->message);
+    session.player().pause();
+    std::printf("end %.3f\n", session.player().position());
+    return 0;
+}
+
+} // namespace
+
+int runPlay(const Args &args)
+{
+    std::string media;
+    std::string doc;
+    double from = 0;
+    std::optional<double> forSeconds;
+    double volume = 1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if ((arg == "--from" || arg == "--for" || arg == "--volume") && hasValue) {
+            std::optional<double> value = parseSeconds(args[++i]);
+            if (!value || *value < 0)
+                return usageError(arg + " wants a number that is not negative");
+            if (arg == "--from")
+                from = *value;
+            else if (arg == "--for")
+                forSeconds = *value;
+            else if (*value > 1)
+                return usageError("--volume wants a number from 0 to 1");
+            else
+                volume = *value;
+        } else if (arg == "--doc" && hasValue) {
+            doc = args[++i];
+        } else if (media.empty() && !arg.starts_with("--")) {
+            media = arg;
+        } else {
+            return usageError("Unexpected argument: " + arg);
+        }
+    }
+    if (media.empty())
+        return usageError("Usage: veilcast-cli play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]");
+    std::vector<model::Cue> cues;
+    if (!doc.empty()) {
+        Result<std::string> text = readTextFile(doc);
+        if (!text)
+            return failure(text.error());
+        Result<model::Project> project = model::parseProject(*text);
+        if (!project)
+            return failure("Failed to parse censor JSON " + doc + ": " + project.error());
+        cues = project->cues();
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    return playThrough(media, cues, from, forSeconds, volume);
+}
+
+} // namespace veilcast::cli

@@ -1,0 +1,110 @@
+#include "ui/playback/engine/framedecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veilcast::media {
+
+std::variant<std::unique_ptr<FrameDecoder>, PlayerError> FrameDecoder::open(const std::string &path,
+                                                                            const std::atomic<bool> *abort)
+{
+    auto opened = openMediaFile(path, StreamChoice{true, false, 0}, abort);
+    if (auto *error = std::get_if<PlayerError>(&opened))
+        return *error;
+    auto file = std::move(std::get<std::unique_ptr<MediaFile>>(opened));
+    if (!file->video.present())
+        return PlayerError{PlayerErrorKind::FormatNotSupported, path + ": no video stream"};
+    return std::unique_ptr<FrameDecoder>(new FrameDecoder(std::move(file)));
+}
+
+FrameDecoder::FrameDecoder(std::unique_ptr<MediaFile> file)
+    : m_file(std::move(file))
+{}
+
+VideoFramePtr FrameDecoder::convert(AVFrame *frame)
+{
+    int64_t ticks
+        = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    double seconds = ticksToSeconds(ticks, m_file->video.timeBase()) - m_file->startSeconds;
+    return m_converter.convert(frame, seconds);
+}
+
+VideoFramePtr FrameDecoder::decodeAt(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return nullptr;
+    OpenedStream &video = m_file->video;
+    AVCodecContext *codec = video.codec.get();
+    AVFormatContext *format = m_file->format.get();
+    const AVRational timeBase = video.timeBase();
+    seconds
+        = std::max(0.0, m_file->durationSeconds > 0 ? std::min(seconds, m_file->durationSeconds) : seconds);
+    const int64_t target = secondsToTicks(seconds + m_file->startSeconds, timeBase);
+    const int64_t nominal = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, timeBase) : 0;
+
+    if (av_seek_frame(format, video.index, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(format, -1, std::llround((seconds + m_file->startSeconds) * AV_TIME_BASE),
+                      AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(codec);
+    av_frame_unref(m_best.get());
+    bool haveBest = false;
+
+    // Returns true once the wanted picture is known.
+    auto receive = [&] {
+        while (avcodec_receive_frame(codec, m_frame.get()) >= 0) {
+            int64_t ticks = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp
+                                                                             : m_frame->pts;
+            int64_t duration = m_frame->pkt_duration > 0 ? m_frame->pkt_duration : nominal;
+            if (ticks != AV_NOPTS_VALUE && ticks > target && haveBest) {
+                av_frame_unref(m_frame.get());
+                return true; // the one before was on screen at the target
+            }
+            av_frame_unref(m_best.get());
+            av_frame_move_ref(m_best.get(), m_frame.get());
+            haveBest = true;
+            if (ticks == AV_NOPTS_VALUE || ticks > target || (duration > 0 && target < ticks + duration))
+                return true;
+        }
+        return false;
+    };
+
+    for (;;) {
+        int code = av_read_frame(format, m_packet.get());
+        if (code < 0) { // the end: whatever is still in the decoder
+            avcodec_send_packet(codec, nullptr);
+            receive();
+            break;
+        }
+        if (m_packet->stream_index != video.index) {
+            av_packet_unref(m_packet.get());
+            continue;
+        }
+        const int64_t pts = m_packet->pts;
+        const int64_t duration = m_packet->duration > 0 ? m_packet->duration : nominal;
+        const bool before = pts != AV_NOPTS_VALUE && duration > 0 && pts + duration <= target;
+        const bool covers = pts != AV_NOPTS_VALUE && duration > 0 && pts <= target && target < pts + duration;
+        codec->skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        code = avcodec_send_packet(codec, m_packet.get());
+        av_packet_unref(m_packet.get());
+        if (code < 0 && code != AVERROR(EAGAIN))
+            continue;
+        if (receive())
+            break;
+        if (covers) {
+            // The wanted picture has gone in: drain rather than feed more pictures through the
+            // decoder's delay (for an intra picture, this is the only one decoded).
+            avcodec_send_packet(codec, nullptr);
+            receive();
+            break;
+        }
+    }
+    codec->skip_frame = AVDISCARD_DEFAULT;
+    avcodec_flush_buffers(codec);
+    if (!haveBest)
+        return nullptr;
+    VideoFramePtr out = convert(m_best.get());
+    av_frame_unref(m_best.get());
+    return out;
+}
+
+} // namespace veilcast::media

@@ -1,0 +1,136 @@
+#include "ui/playback/engine/mediafile.h"
+
+#include <cerrno>
+#include <cmath>
+
+namespace veilcast::media {
+
+const char *playerErrorKindName(PlayerErrorKind kind)
+{
+    switch (kind) {
+    case PlayerErrorKind::FormatNotSupported:
+        return "format not supported";
+    case PlayerErrorKind::DecodeError:
+        return "decode error";
+    case PlayerErrorKind::Other:
+        break;
+    }
+    return "other";
+}
+
+namespace {
+
+int interruptCallback(void *opaque)
+{
+    const auto *abort = static_cast<const std::atomic<bool> *>(opaque);
+    return abort && abort->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+PlayerError openError(int code, const std::string &path)
+{
+    // A missing or unreadable file is not a question of format.
+    if (code == AVERROR(ENOENT) || code == AVERROR(EACCES) || code == AVERROR(EISDIR) || code == AVERROR_EXIT)
+        return {PlayerErrorKind::Other, path + ": " + ffmpegError(code)};
+    return {PlayerErrorKind::FormatNotSupported, path + ": " + ffmpegError(code)};
+}
+
+std::variant<OpenedStream, PlayerError> openStream(AVFormatContext *format, AVMediaType type, int threads)
+{
+    const AVCodec *decoder = nullptr;
+    int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+    if (index == AVERROR_STREAM_NOT_FOUND)
+        return OpenedStream{};
+    if (index < 0 || !decoder)
+        return PlayerError{PlayerErrorKind::FormatNotSupported,
+                           std::string("no decoder for the ") + av_get_media_type_string(type) + " stream"};
+    OpenedStream opened;
+    opened.index = index;
+    opened.stream = format->streams[index];
+    opened.codec.reset(avcodec_alloc_context3(decoder));
+    if (!opened.codec)
+        return PlayerError{PlayerErrorKind::Other, "out of memory"};
+    int code = avcodec_parameters_to_context(opened.codec.get(), opened.stream->codecpar);
+    if (code < 0)
+        return PlayerError{PlayerErrorKind::FormatNotSupported, ffmpegError(code)};
+    opened.codec->pkt_timebase = opened.stream->time_base;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        opened.codec->thread_count = threads;
+        opened.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
+    code = avcodec_open2(opened.codec.get(), decoder, nullptr);
+    if (code < 0)
+        return PlayerError{PlayerErrorKind::DecodeError, ffmpegError(code)};
+    return opened;
+}
+
+} // namespace
+
+double ticksToSeconds(int64_t ticks, AVRational timeBase)
+{
+    return static_cast<double>(ticks) * timeBase.num / timeBase.den;
+}
+
+int64_t secondsToTicks(double seconds, AVRational timeBase)
+{
+    return std::llround(seconds * timeBase.den / timeBase.num);
+}
+
+std::variant<std::unique_ptr<MediaFile>, PlayerError>
+openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort)
+{
+    auto file = std::make_unique<MediaFile>();
+    AVFormatContext *raw = avformat_alloc_context();
+    if (!raw)
+        return PlayerError{PlayerErrorKind::Other, "out of memory"};
+    raw->interrupt_callback.callback = interruptCallback;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(abort);
+    int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (code < 0) // avformat_open_input frees the context on failure
+        return openError(code, path);
+    file->format.reset(raw);
+    code = avformat_find_stream_info(raw, nullptr);
+    if (code < 0)
+        return openError(code, path);
+
+    if (choice.video) {
+        auto video = openStream(raw, AVMEDIA_TYPE_VIDEO, choice.videoThreads);
+        if (auto *error = std::get_if<PlayerError>(&video))
+            return *error;
+        file->video = std::move(std::get<OpenedStream>(video));
+        // Cover art is a single still picture, not a video to play.
+        if (file->video.present() && (file->video.stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            file->video = OpenedStream{};
+    }
+    if (choice.audio) {
+        auto audio = openStream(raw, AVMEDIA_TYPE_AUDIO, 1);
+        if (auto *error = std::get_if<PlayerError>(&audio))
+            return *error;
+        file->audio = std::move(std::get<OpenedStream>(audio));
+    }
+    if (!file->video.present() && !file->audio.present())
+        return PlayerError{PlayerErrorKind::FormatNotSupported, path + ": no playable audio or video stream"};
+
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (static_cast<int>(i) != file->video.index && static_cast<int>(i) != file->audio.index)
+            raw->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (raw->start_time != AV_NOPTS_VALUE)
+        file->startSeconds = static_cast<double>(raw->start_time) / AV_TIME_BASE;
+    if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
+        file->durationSeconds = static_cast<double>(raw->duration) / AV_TIME_BASE;
+    } else {
+        for (const OpenedStream *s : {&file->video, &file->audio}) {
+            if (s->present() && s->stream->duration != AV_NOPTS_VALUE)
+                file->durationSeconds
+                    = std::max(file->durationSeconds, ticksToSeconds(s->stream->duration, s->timeBase()));
+        }
+    }
+    if (file->video.present()) {
+        AVRational rate = av_guess_frame_rate(raw, file->video.stream, nullptr);
+        if (rate.num > 0 && rate.den > 0)
+            file->frameRate = av_q2d(rate);
+    }
+    return file;
+}
+
+} // namespace veilcast::media

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/playback/engine/ffmpeg.h"
+#include "ui/playback/engine/playererror.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace veilcast::media {
+
+// One opened stream and its decoder, ready to take packets.
+struct OpenedStream
+{
+    int index = -1;
+    AVStream *stream = nullptr; // owned by the format context
+    CodecContextPtr codec;
+
+    bool present() const { return index >= 0; }
+    AVRational timeBase() const { return stream->time_base; }
+};
+
+struct StreamChoice
+{
+    bool video = true;
+    bool audio = true;
+    int videoThreads = 0; // 0: as many as FFmpeg finds useful
+};
+
+// A demuxed file with its best video and audio streams opened for decoding.
+struct MediaFile
+{
+    FormatContextPtr format;
+    OpenedStream video;
+    OpenedStream audio;
+    double durationSeconds = 0;
+    double startSeconds = 0;
+    double frameRate = 0; // nominal, 0 when unknown
+
+    // The intrinsic picture size, honouring the sample aspect ratio is left to the views.
+    int width() const { return video.present() ? video.codec->width : 0; }
+    int height() const { return video.present() ? video.codec->height : 0; }
+};
+
+// Opens `path`; `abort` (may be null) cuts a blocking open short when the owner goes away.
+// Failures carry the kind the player reports.
+std::variant<std::unique_ptr<MediaFile>, PlayerError>
+openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort = nullptr);
+
+// Seconds <-> stream ticks, rounding to the nearest tick so that a time read from a frame maps
+// back to exactly that frame.
+double ticksToSeconds(int64_t ticks, AVRational timeBase);
+int64_t secondsToTicks(double seconds, AVRational timeBase);
+
+} // namespace veilcast::media

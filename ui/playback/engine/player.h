@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ui/playback/audio/audiosource.h"
+#include "ui/playback/engine/playererror.h"
+#include "ui/playback/engine/videoframe.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veilcast::media {
+
+struct MediaMetadata
+{
+    double durationSeconds = 0;
+    int width = 0; // intrinsic picture size; 0 without video
+    int height = 0;
+    double frameRate = 0;
+    bool hasVideo = false;
+    bool hasAudio = false;
+};
+
+// Player notifications, delivered on the thread that calls Player::processEvents.
+class PlayerListener
+{
+public:
+    virtual ~PlayerListener() = default;
+    virtual void onMetadata(const MediaMetadata &) {}
+    virtual void onReady() {}
+    virtual void onDurationChange(double /*seconds*/) {}
+    // A few times a second while playing, and after every seek (also while paused).
+    virtual void onPosition(double /*seconds*/) {}
+    virtual void onPlay() {}
+    virtual void onPause() {}
+    virtual void onEnd() {}
+    virtual void onError(const PlayerError &) {}
+};
+
+struct PlayerOptions
+{
+    // Without audio output the sound is neither decoded nor pulled and the wall clock leads.
+    bool audio = true;
+    bool video = true;
+    int videoThreads = 0;
+};
+
+// The studio's video player: a demux thread feeding bounded packet queues, a decode thread per
+// stream, a three-frame picture ring and a presenter thread that shows each picture when the
+// clock reaches it. The clock is the sound actually handed to the audio graph (audioSource),
+// or the wall clock when there is no sound.
+//
+// Control calls and processEvents belong to one owner thread (the UI thread); everything else
+// happens on the player's own threads. currentFrame() and audioSource() may be used anywhere.
+class Player
+{
+public:
+    explicit Player(PlayerOptions options = {});
+    ~Player();
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
+
+    void addListener(PlayerListener *listener);
+    void removeListener(PlayerListener *listener);
+    // Called from any thread when notifications wait; the owner then calls processEvents.
+    void setWakeCallback(std::function<void()> wake);
+    void processEvents();
+
+    // Starts loading; metadata, ready or error follow as notifications. Replaces any open file.
+    void open(const std::string &path);
+    void close();
+    bool isOpen() const;
+
+    // Starts (or, after the end, restarts from the beginning) playback. False with nothing open
+    // or after an error.
+    bool play();
+    void pause();
+    bool paused() const;
+    bool ended() const;
+
+    // Accurate seek: the frame shown afterwards is the one displayed at `seconds`.
+    void seek(double seconds);
+    // The neighbouring frame, forwards (+1) or backwards (-1). Pauses first.
+    void stepFrame(int direction);
+
+    void setRate(double rate); // clamped to 0.5..2; the pitch is kept
+    double rate() const;
+    void setVolume(double volume); // 0..1, applied to the sound handed out
+    double volume() const;
+
+    double position() const; // seconds from the start of the media
+    double duration() const;
+    int videoWidth() const;
+    int videoHeight() const;
+    MediaMetadata metadata() const;
+
+    // The picture on screen now; null before the first one.
+    VideoFramePtr currentFrame() const;
+
+    // The programme sound for the audio graph (48 kHz float stereo). Stable for the player's life.
+    AudioSource &audioSource();
+    // How long sound handed out takes to be heard (the output's buffer); the clock follows what
+    // is heard, so pictures meet their sound.
+    void setOutputLatency(double seconds);
+
+    // Called on the presenter thread with each shown frame's time and the clock at that moment
+    // (for measuring audio/video sync).
+    void setSyncObserver(std::function<void(double frameSeconds, double clockSeconds)> observer);
+
+    struct Shared;
+    class Core;
+
+private:
+    void postOwnEvent(int type);
+
+    PlayerOptions m_options;
+    std::unique_ptr<Shared> m_shared;
+    std::unique_ptr<Core> m_core;
+    // Owner thread only.
+    std::vector<PlayerListener *> m_listeners;
+    int m_generation = 0;
+    bool m_failed = false;
+};
+
+} // namespace veilcast::media

@@ -1,0 +1,605 @@
+#include "ui/playback/engine/playercore.h"
+
+#include "ui/playback/engine/audiofilter.h"
+#include "ui/playback/engine/frameconverter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace veilcast::media {
+
+namespace {
+
+constexpr std::size_t kFrameRingSize = 3;
+// Decoded sound kept ahead of the audio callback: enough to ride out a slow video frame, short
+// enough that a rate change is heard soon.
+constexpr std::size_t kSoundAheadFrames = 9600;
+constexpr double kPositionInterval = 0.25;
+
+using namespace std::chrono_literals;
+
+int64_t frameTicks(const AVFrame *frame)
+{
+    return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+}
+
+} // namespace
+
+Player::Core::Core(Shared &shared, PlayerOptions options, std::string path, int generation, int serial)
+    : m_shared(shared)
+    , m_options(options)
+    , m_path(std::move(path))
+    , m_generation(generation)
+    , m_seekSerial(serial)
+    , m_presentSerial(serial)
+{
+    m_demuxThread = std::thread([this] { demuxMain(); });
+    m_presentThread = std::thread([this] { presentMain(); });
+}
+
+Player::Core::~Core()
+{
+    m_abort = true;
+    m_videoPackets.abort();
+    m_audioPackets.abort();
+    {
+        std::lock_guard lock(m_seekMutex);
+    }
+    m_demuxWake.notify_all();
+    {
+        std::lock_guard lock(m_framesMutex);
+    }
+    m_framesChanged.notify_all();
+    if (m_demuxThread.joinable())
+        m_demuxThread.join();
+    for (std::thread *thread : {&m_videoThread, &m_audioThread, &m_presentThread}) {
+        if (thread->joinable())
+            thread->join();
+    }
+}
+
+void Player::Core::post(PlayerEvent::Type type, double value)
+{
+    PlayerEvent event;
+    event.type = type;
+    event.generation = m_generation;
+    event.value = value;
+    m_shared.post(std::move(event));
+}
+
+void Player::Core::postError(PlayerErrorKind kind, std::string message)
+{
+    if (m_failed.exchange(true))
+        return;
+    PlayerEvent event;
+    event.type = PlayerEvent::Type::Error;
+    event.generation = m_generation;
+    event.error = PlayerError{kind, std::move(message)};
+    m_shared.post(std::move(event));
+    m_framesChanged.notify_all();
+}
+
+void Player::Core::seek(double seconds, int serial)
+{
+    {
+        std::lock_guard lock(m_seekMutex);
+        m_seekPending = true;
+        m_seekTarget = seconds;
+        m_seekSerial = serial;
+    }
+    m_demuxWake.notify_all();
+    {
+        std::lock_guard lock(m_framesMutex);
+        m_frames.clear();
+        m_presentSerial = serial;
+        m_presentTarget = seconds;
+        m_awaitingFirst = true;
+    }
+    m_framesChanged.notify_all();
+}
+
+std::optional<double> Player::Core::nextFrameTime(int serial, double seconds)
+{
+    std::lock_guard lock(m_framesMutex);
+    for (const QueuedFrame &queued : m_frames) {
+        if (queued.serial == serial && queued.frame->timeSeconds > seconds + 1e-6)
+            return queued.frame->timeSeconds;
+    }
+    return std::nullopt;
+}
+
+// ---- demux ----
+
+void Player::Core::demuxMain()
+{
+    auto opened = openMediaFile(
+        m_path, StreamChoice{m_options.video, m_options.audio, m_options.videoThreads}, &m_abort);
+    if (auto *error = std::get_if<PlayerError>(&opened)) {
+        if (!m_abort)
+            postError(error->kind, error->message);
+        return;
+    }
+    m_file = std::move(std::get<std::unique_ptr<MediaFile>>(opened));
+    MediaFile &file = *m_file;
+
+    MediaMetadata metadata;
+    metadata.durationSeconds = file.durationSeconds;
+    metadata.width = file.width();
+    metadata.height = file.height();
+    metadata.frameRate = file.frameRate;
+    metadata.hasVideo = file.video.present();
+    metadata.hasAudio = file.audio.present();
+    m_shared.setMetadata(metadata);
+    PlayerEvent event;
+    event.type = PlayerEvent::Type::Metadata;
+    event.generation = m_generation;
+    event.metadata = metadata;
+    m_shared.post(event);
+    post(PlayerEvent::Type::Duration, metadata.durationSeconds);
+
+    if (file.video.present())
+        m_videoThread = std::thread([this] { videoMain(); });
+    if (file.audio.present())
+        m_audioThread = std::thread([this] { audioMain(); });
+    m_opened = true;
+    m_framesChanged.notify_all();
+
+    PacketPtr packet = makePacket();
+    int serial;
+    double target = 0;
+    {
+        std::lock_guard lock(m_seekMutex);
+        serial = m_seekSerial;
+        if (m_seekPending) { // a seek asked for before the file was open
+            m_seekPending = false;
+            target = m_seekTarget;
+            int64_t ts = std::llround((target + file.startSeconds) * AV_TIME_BASE);
+            av_seek_frame(file.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+        }
+    }
+    bool endOfFile = false;
+    double furthestSeconds = 0; // end of the furthest packet read, to notice a cut-off file
+    int readFailures = 0;
+    while (!m_abort) {
+        {
+            std::unique_lock lock(m_seekMutex);
+            if (endOfFile && !m_seekPending)
+                m_demuxWake.wait_for(lock, 50ms, [this] { return m_abort || m_seekPending; });
+            if (m_abort)
+                break;
+            if (m_seekPending) {
+                m_seekPending = false;
+                serial = m_seekSerial;
+                target = m_seekTarget;
+                lock.unlock();
+                int64_t ts = std::llround((target + file.startSeconds) * AV_TIME_BASE);
+                // The keyframe at or before the target; the decoders roll forward to the exact time.
+                if (av_seek_frame(file.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
+                    avformat_seek_file(file.format.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
+                m_videoPackets.clear();
+                m_audioPackets.clear();
+                endOfFile = false;
+                readFailures = 0;
+            }
+        }
+        if (endOfFile)
+            continue;
+        bool videoFull = !file.video.present() || m_videoPackets.size() >= 32;
+        bool audioFull = !file.audio.present() || m_audioPackets.size() >= 64;
+        if ((videoFull && audioFull) || m_videoPackets.full() || m_audioPackets.full()) {
+            std::unique_lock lock(m_seekMutex);
+            m_demuxWake.wait_for(lock, 5ms, [this] { return m_abort || m_seekPending; });
+            continue;
+        }
+        int code = av_read_frame(file.format.get(), packet.get());
+        if (code < 0) {
+            AVIOContext *io = file.format->pb;
+            if (code == AVERROR_EOF || (io && avio_feof(io)) || ++readFailures > 50) {
+                endOfFile = true;
+                if (file.durationSeconds > 0 && furthestSeconds > 0
+                    && furthestSeconds < file.durationSeconds - std::max(1.0, file.durationSeconds * 0.02))
+                    m_truncated = true;
+                if (file.video.present())
+                    m_videoPackets.push(QueuedPacket{nullptr, serial, target});
+                if (file.audio.present())
+                    m_audioPackets.push(QueuedPacket{nullptr, serial, target});
+            } else if (io && io->error) {
+                postError(PlayerErrorKind::DecodeError, m_path + ": " + ffmpegError(io->error));
+                break;
+            } else {
+                std::this_thread::sleep_for(1ms);
+            }
+            continue;
+        }
+        readFailures = 0;
+        const AVStream *stream = file.format->streams[packet->stream_index];
+        if (packet->pts != AV_NOPTS_VALUE) {
+            double end
+                = ticksToSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), stream->time_base)
+                  - file.startSeconds;
+            furthestSeconds = std::max(furthestSeconds, end);
+        }
+        PacketQueue *queue = nullptr;
+        if (packet->stream_index == file.video.index)
+            queue = &m_videoPackets;
+        else if (packet->stream_index == file.audio.index)
+            queue = &m_audioPackets;
+        if (!queue) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        PacketPtr queued = makePacket();
+        av_packet_move_ref(queued.get(), packet.get());
+        queue->push(QueuedPacket{std::move(queued), serial, target});
+    }
+}
+
+// ---- video ----
+
+void Player::Core::videoMain()
+{
+    OpenedStream &video = m_file->video;
+    AVCodecContext *codec = video.codec.get();
+    const AVRational timeBase = video.timeBase();
+    FramePtr frame = makeFrame();
+    FramePtr held = makeFrame();
+    bool hasHeld = false;
+    int serial = -1;
+    int64_t targetTicks = 0;
+    int64_t lastTicks = 0;
+    bool pendingTarget = false;
+    auto drain = [&] {
+        while (avcodec_receive_frame(codec, frame.get()) >= 0) {
+            ++m_decodedFrames;
+            handleVideoFrame(frame.get(), serial, targetTicks, pendingTarget, held.get(), hasHeld, lastTicks);
+            av_frame_unref(frame.get());
+        }
+    };
+    while (auto item = m_videoPackets.pop()) {
+        if (item->serial != serial) {
+            avcodec_flush_buffers(codec);
+            serial = item->serial;
+            targetTicks = secondsToTicks(item->seekTarget + m_file->startSeconds, timeBase);
+            pendingTarget = true;
+            av_frame_unref(held.get());
+            hasHeld = false;
+        }
+        if (serial != m_shared.serial.load())
+            continue;
+        if (item->endOfStream()) {
+            avcodec_send_packet(codec, nullptr);
+            drain();
+            if (hasHeld) {
+                publishVideoFrame(held.get(), frameTicks(held.get()), serial);
+                av_frame_unref(held.get());
+                hasHeld = false;
+            }
+            avcodec_flush_buffers(codec);
+            m_videoEofSerial = serial;
+            m_framesChanged.notify_all();
+            continue;
+        }
+        AVPacket *packet = item->packet.get();
+        // Pictures wholly before the target are never shown: let the decoder skip those that
+        // nothing else refers to.
+        bool beforeTarget = pendingTarget && packet->pts != AV_NOPTS_VALUE && packet->duration > 0
+                            && packet->pts + packet->duration <= targetTicks;
+        codec->skip_frame = beforeTarget ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        int code = avcodec_send_packet(codec, packet);
+        if (code < 0 && code != AVERROR(EAGAIN))
+            ++m_decodeErrors;
+        drain();
+    }
+}
+
+void Player::Core::handleVideoFrame(AVFrame *frame, int serial, int64_t targetTicks, bool &pendingTarget,
+                                    AVFrame *held, bool &hasHeld, int64_t &lastTicks)
+{
+    int64_t ticks = frameTicks(frame);
+    int64_t nominal
+        = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, m_file->video.timeBase()) : 0;
+    if (ticks == AV_NOPTS_VALUE)
+        ticks = lastTicks + nominal;
+    lastTicks = ticks;
+    frame->best_effort_timestamp = ticks;
+    if (!pendingTarget) {
+        publishVideoFrame(frame, ticks, serial);
+        return;
+    }
+    int64_t duration = frame->pkt_duration > 0 ? frame->pkt_duration : nominal;
+    if (ticks <= targetTicks && duration > 0 && targetTicks < ticks + duration) {
+        pendingTarget = false;
+        av_frame_unref(held);
+        hasHeld = false;
+        publishVideoFrame(frame, ticks, serial);
+    } else if (ticks <= targetTicks) {
+        av_frame_unref(held);
+        av_frame_move_ref(held, frame);
+        hasHeld = true;
+    } else {
+        pendingTarget = false;
+        if (hasHeld) {
+            publishVideoFrame(held, frameTicks(held), serial);
+            av_frame_unref(held);
+            hasHeld = false;
+        }
+        publishVideoFrame(frame, ticks, serial);
+    }
+}
+
+void Player::Core::publishVideoFrame(AVFrame *frame, int64_t ticks, int serial)
+{
+    double seconds = ticksToSeconds(ticks, m_file->video.timeBase()) - m_file->startSeconds;
+    VideoFramePtr converted = m_videoConverter.convert(frame, seconds);
+    if (!converted) {
+        ++m_decodeErrors;
+        return;
+    }
+    std::unique_lock lock(m_framesMutex);
+    m_framesChanged.wait(lock, [&] {
+        return m_abort || m_frames.size() < kFrameRingSize || serial != m_shared.serial.load();
+    });
+    if (m_abort || serial != m_shared.serial.load())
+        return;
+    m_frames.push_back(QueuedFrame{std::move(converted), serial});
+    lock.unlock();
+    m_framesChanged.notify_all();
+}
+
+// ---- audio ----
+
+void Player::Core::audioMain()
+{
+    OpenedStream &audio = m_file->audio;
+    AVCodecContext *codec = audio.codec.get();
+    const AVRational timeBase = audio.timeBase();
+    FramePtr frame = makeFrame();
+    FramePtr out = makeFrame();
+    AudioFilter filter;
+    int serial = -1;
+    double target = 0;
+    double base = 0;      // media time of the first sample fed to the present filter graph
+    int64_t produced = 0; // samples the present graph has given out
+    bool baseKnown = false;
+    double nextInput = 0; // media time just after the last input frame
+
+    auto takeOutput = [&] {
+        while (filter.receive(out.get())) {
+            double media = base + static_cast<double>(produced) / kOutputRate * filter.rate();
+            produced += out->nb_samples;
+            writeSound(out.get(), serial, media, target);
+            av_frame_unref(out.get());
+        }
+    };
+    auto feed = [&](AVFrame *decoded) {
+        double rate = m_shared.rate.load();
+        int64_t ticks = frameTicks(decoded);
+        double start
+            = ticks != AV_NOPTS_VALUE ? ticksToSeconds(ticks, timeBase) - m_file->startSeconds : nextInput;
+        nextInput = start + static_cast<double>(decoded->nb_samples) / std::max(1, decoded->sample_rate);
+        if (filter.needsConfigure(decoded, rate)) {
+            if (!filter.configure(decoded, rate)) {
+                ++m_decodeErrors;
+                return;
+            }
+            baseKnown = false;
+        }
+        if (!baseKnown) {
+            base = start;
+            produced = 0;
+            baseKnown = true;
+        }
+        if (!filter.send(decoded))
+            ++m_decodeErrors;
+        takeOutput();
+    };
+    auto drain = [&] {
+        while (avcodec_receive_frame(codec, frame.get()) >= 0) {
+            ++m_decodedFrames;
+            feed(frame.get());
+            av_frame_unref(frame.get());
+        }
+    };
+    while (auto item = m_audioPackets.pop()) {
+        if (item->serial != serial) {
+            avcodec_flush_buffers(codec);
+            filter.reset();
+            m_shared.ring.discardAll();
+            serial = item->serial;
+            target = item->seekTarget;
+            baseKnown = false;
+        }
+        if (serial != m_shared.serial.load())
+            continue;
+        if (item->endOfStream()) {
+            avcodec_send_packet(codec, nullptr);
+            drain();
+            if (filter.configured() && filter.send(nullptr))
+                takeOutput();
+            filter.reset();
+            baseKnown = false;
+            avcodec_flush_buffers(codec);
+            m_audioEofSerial = serial;
+            m_framesChanged.notify_all();
+            continue;
+        }
+        int code = avcodec_send_packet(codec, item->packet.get());
+        if (code < 0 && code != AVERROR(EAGAIN))
+            ++m_decodeErrors;
+        drain();
+    }
+}
+
+void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSeconds, double target)
+{
+    const auto *samples = reinterpret_cast<const float *>(out->data[0]);
+    std::size_t count = static_cast<std::size_t>(out->nb_samples);
+    double rate = m_shared.rate.load();
+    double perFrame = 1.0 / kOutputRate * std::max(0.01, rate);
+    if (mediaSeconds < target) { // sound before an accurate seek's target is not played
+        auto skip = static_cast<std::size_t>(std::ceil((target - mediaSeconds) / perFrame - 1e-9));
+        if (skip >= count)
+            return;
+        samples += skip * AudioRing::kChannels;
+        count -= skip;
+        mediaSeconds += skip * perFrame;
+    }
+    while (count > 0) {
+        std::size_t chunk = std::min<std::size_t>(count, 2048);
+        for (;;) {
+            if (m_abort || serial != m_shared.serial.load())
+                return;
+            std::size_t buffered = m_shared.ring.bufferedFrames();
+            if (buffered + chunk <= kSoundAheadFrames
+                && m_shared.ring.write(samples, chunk, mediaSeconds, rate, serial))
+                break;
+            // With no output pulling (none attached), the clock runs on without the sound: let it
+            // go rather than hold the decoders up.
+            double oldest = mediaSeconds - static_cast<double>(buffered) * perFrame;
+            if (m_shared.clock.running() && m_shared.clock.get() > oldest + 0.5)
+                m_shared.ring.discardAll();
+            std::this_thread::sleep_for(3ms);
+        }
+        samples += chunk * AudioRing::kChannels;
+        count -= chunk;
+        mediaSeconds += chunk * perFrame;
+        m_soundEndSeconds = mediaSeconds;
+    }
+}
+
+// ---- presenter ----
+
+bool Player::Core::streamsFinished(int serial)
+{
+    const MediaFile &file = *m_file;
+    bool videoDone = !file.video.present() || (m_videoEofSerial.load() == serial && m_frames.empty());
+    // Sound nobody pulls (no output attached) counts as played once the clock has passed it.
+    bool audioDone
+        = !file.audio.present()
+          || (m_audioEofSerial.load() == serial
+              && (m_shared.ring.bufferedFrames() == 0 || m_shared.clock.get() >= m_soundEndSeconds));
+    return videoDone && audioDone;
+}
+
+void Player::Core::finishPlayback()
+{
+    if (m_decodedFrames.load() == 0) {
+        postError(PlayerErrorKind::DecodeError, m_path + ": nothing in the file could be decoded");
+        return;
+    }
+    if (m_truncated) {
+        postError(PlayerErrorKind::DecodeError, m_path + ": the file ends before its stated duration");
+        return;
+    }
+    double end = m_file->durationSeconds > 0 ? m_file->durationSeconds : m_shared.clock.get();
+    bool wasPlaying = !m_shared.paused.exchange(true);
+    m_shared.ended = true;
+    m_shared.clock.set(end, false, m_shared.rate.load());
+    post(PlayerEvent::Type::Position, end);
+    if (wasPlaying)
+        post(PlayerEvent::Type::Pause);
+    post(PlayerEvent::Type::End);
+}
+
+void Player::Core::presentMain()
+{
+    using Clock = std::chrono::steady_clock;
+    auto lastPosition = Clock::now();
+    bool readyPosted = false;
+    double lastReported = 0;
+    std::unique_lock lock(m_framesMutex);
+    while (!m_abort) {
+        if (!m_opened || m_failed || m_shared.ended) {
+            m_framesChanged.wait_for(lock, 10ms);
+            continue;
+        }
+        const int serial = m_shared.serial.load();
+        if (serial != m_presentSerial) { // a seek is on its way in
+            m_framesChanged.wait_for(lock, 2ms);
+            continue;
+        }
+        while (!m_frames.empty() && m_frames.front().serial != serial)
+            m_frames.pop_front();
+        const bool hasVideo = m_file->video.present();
+        const bool paused = m_shared.paused.load();
+        if (paused && m_shared.clock.running())
+            m_shared.clock.setRunning(false);
+
+        if (m_awaitingFirst) {
+            bool arrived = hasVideo
+                               ? !m_frames.empty()
+                               : (m_shared.ring.bufferedFrames() > 0 || m_audioEofSerial.load() == serial);
+            if (!arrived) {
+                if (hasVideo && m_videoEofSerial.load() == serial && m_frames.empty()) {
+                    m_awaitingFirst = false; // a seek past the last picture
+                } else {
+                    m_framesChanged.wait_for(lock, 5ms);
+                    continue;
+                }
+            } else {
+                m_awaitingFirst = false;
+                if (hasVideo) {
+                    m_shared.setFrame(m_frames.front().frame);
+                    m_frames.pop_front();
+                    m_framesChanged.notify_all();
+                }
+            }
+            m_shared.clock.set(m_presentTarget, !paused, m_shared.rate.load());
+            m_shared.audioGate = serial;
+            lastPosition = Clock::now();
+            lastReported = m_presentTarget;
+            post(PlayerEvent::Type::Position, m_presentTarget);
+            if (!readyPosted) {
+                readyPosted = true;
+                post(PlayerEvent::Type::Ready);
+            }
+            continue;
+        }
+        if (streamsFinished(serial)) {
+            lock.unlock();
+            finishPlayback();
+            lock.lock();
+            continue;
+        }
+        if (paused) {
+            m_framesChanged.wait_for(lock, 10ms);
+            continue;
+        }
+        if (!m_shared.clock.running())
+            m_shared.clock.setRunning(true);
+        auto now = Clock::now();
+        if (now - lastPosition >= std::chrono::duration<double>(kPositionInterval)) {
+            lastPosition = now;
+            // The audio clock may step back by a block when it re-anchors; reports only go forward.
+            lastReported = std::max(lastReported, m_shared.clock.get());
+            if (m_file->durationSeconds > 0)
+                lastReported = std::min(lastReported, m_file->durationSeconds);
+            post(PlayerEvent::Type::Position, lastReported);
+        }
+        if (!hasVideo || m_frames.empty()) {
+            m_framesChanged.wait_for(lock, 5ms);
+            continue;
+        }
+        double clock = m_shared.clock.get();
+        double due = m_frames.front().frame->timeSeconds;
+        if (due > clock) {
+            double wait = std::min((due - clock) / std::max(0.01, m_shared.rate.load()), 0.01);
+            m_framesChanged.wait_for(lock, std::chrono::duration<double>(wait));
+            continue;
+        }
+        // Drop a late picture when the next one is due as well.
+        if (m_frames.size() > 1 && m_frames[1].frame->timeSeconds <= clock) {
+            m_frames.pop_front();
+            m_framesChanged.notify_all();
+            continue;
+        }
+        VideoFramePtr shown = std::move(m_frames.front().frame);
+        m_frames.pop_front();
+        m_shared.setFrame(shown);
+        m_shared.reportSync(shown->timeSeconds, m_shared.clock.get());
+        m_framesChanged.notify_all();
+    }
+}
+
+} // namespace veilcast::media

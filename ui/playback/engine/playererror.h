@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace veilcast::media {
+
+// Why a medium cannot be played. The views turn the kind into their own text; the message is
+// FFmpeg's detail for the diagnostic log.
+enum class PlayerErrorKind {
+    FormatNotSupported,
+    DecodeError,
+    Other,
+};
+
+struct PlayerError
+{
+    PlayerErrorKind kind = PlayerErrorKind::Other;
+    std::string message;
+};
+
+const char *playerErrorKindName(PlayerErrorKind kind);
+
+} // namespace veilcast::media

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "ui/model/cue.h"
+#include "ui/playback/engine/player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veilcast::playback {
+
+// What the studio is told about the session beyond the values it can read back.
+struct SessionHooks
+{
+    // After an automatic jump was made from `fromMs` (the step's clock reading).
+    std::function<void(const model::Cue &cue, double fromMs, double targetMs)> onAutoSkip;
+    std::function<void()> onEnded;
+    std::function<void(const media::PlayerError &)> onError;
+};
+
+// The headless playback core the studio controller wraps: the Project's cue list, the player,
+// the studio clock, the audio censor engine and the auto-skip engine, and the playback step run
+// on every display refresh while playing. One thread (the UI thread); no locks.
+//
+// `AudioEngine` offers init(AudioSource *), resumeContext(), update(timeMs, cues, volume);
+// `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) -> optional decision {targetMs, cue}
+// and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
+template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
+{
+public:
+    static constexpr double kApproachWindowMs = 3000;
+
+    // The audio engine is built from `audioArgs` (its output device, for the studio's engine).
+    template<typename... AudioArgs>
+    explicit BasicPlaybackSession(media::PlayerOptions options = {}, AudioArgs &&...audioArgs)
+        : m_player(options)
+        , m_audio(std::forward<AudioArgs>(audioArgs)...)
+    {
+        m_player.addListener(this);
+    }
+    ~BasicPlaybackSession() override { m_player.removeListener(this); }
+    BasicPlaybackSession(const BasicPlaybackSession &) = delete;
+    BasicPlaybackSession &operator=(const BasicPlaybackSession &) = delete;
+
+    media::Player &player() { return m_player; }
+    AudioEngine &audioEngine() { return m_audio; }
+    SkipEngine &skipEngine() { return m_skips; }
+    void setHooks(SessionHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Delivers the player's notifications (call when the player wakes the owner, or each refresh).
+    void processEvents() { m_player.processEvents(); }
+
+    // ---- media and document ----
+
+    // Makes `path` the playing media: the audio engine attaches, the clock goes to `startMs`
+    // (0 for newly opened media) and the media starts as soon as it can play.
+    void openMedia(const std::string &path, double startMs = 0)
+    {
+        m_player.open(path);
+        m_audio.init(&m_player.audioSource());
+        if (startMs > 0 && std::isfinite(startMs))
+            m_player.seek(startMs / 1000);
+        m_durationMs = 0;
+        m_currentTimeMs = std::max(0.0, startMs);
+        m_isPlaying = false;
+        m_upcomingSkip.reset();
+        m_error.reset();
+        m_autoplayPending = true;
+    }
+    void setCues(std::vector<model::Cue> cues) { m_cues = std::move(cues); }
+    const std::vector<model::Cue> &cues() const { return m_cues; }
+
+    // ---- settings the step reads ----
+
+    void setAutoSkip(bool on) { m_autoSkip = on; }
+    bool autoSkip() const { return m_autoSkip; }
+    // The timeline's audio track bypass: the audio engine then gets no cues at all.
+    void setAudioBypassed(bool bypassed) { m_audioBypassed = bypassed; }
+    bool audioBypassed() const { return m_audioBypassed; }
+
+    // ---- transport ----
+
+    void togglePlay()
+    {
+        m_audio.resumeContext();
+        if (m_player.paused()) {
+            if (m_player.play())
+                m_isPlaying = true;
+        } else {
+            m_player.pause();
+            m_isPlaying = false;
+        }
+    }
+    void seekMs(double timeMs)
+    {
+        if (!std::isfinite(timeMs))
+            return;
+        timeMs = std::clamp(timeMs, 0.0, std::max(0.0, m_durationMs));
+        m_player.seek(timeMs / 1000);
+        m_currentTimeMs = timeMs;
+    }
+    void manualSkip(double timeMs) { seekMs(timeMs); }
+    void setPlaybackRate(double rate)
+    {
+        m_rate = rate;
+        m_player.setRate(rate);
+    }
+    // The user's volume reaches the sound through the audio engine's master gain; the player's
+    // own gain stays at 1 so the two are not multiplied.
+    void setVolume(double volume)
+    {
+        m_volume = std::clamp(volume, 0.0, 1.0);
+        m_muted = false;
+    }
+    void toggleMute() { m_muted = !m_muted; }
+
+    // ---- the playback step: once per display refresh while playing ----
+
+    void step()
+    {
+        if (!m_isPlaying || m_player.paused() || m_player.ended())
+            return;
+        const double t = m_player.position() * 1000;
+        m_currentTimeMs = t;
+        if (auto decision = m_skips.checkAutoSkip(t, m_cues, m_autoSkip)) {
+            const double target = decision->targetMs;
+            m_player.seek(target / 1000);
+            m_currentTimeMs = target;
+            if (m_hooks.onAutoSkip)
+                m_hooks.onAutoSkip(decision->cue, t, target);
+        }
+        m_upcomingSkip = m_skips.getApproachingSkip(t, m_cues, kApproachWindowMs);
+        updateAudio(t);
+    }
+
+    // ---- state for the views ----
+
+    bool isPlaying() const { return m_isPlaying; }
+    double currentTimeMs() const { return m_currentTimeMs; }
+    double durationMs() const { return m_durationMs; }
+    int videoWidth() const { return m_videoWidth; }
+    int videoHeight() const { return m_videoHeight; }
+    double volume() const { return m_volume; }
+    bool muted() const { return m_muted; }
+    double playbackRate() const { return m_rate; }
+    const std::optional<model::Cue> &upcomingSkip() const { return m_upcomingSkip; }
+    const std::optional<media::PlayerError> &error() const { return m_error; }
+    media::VideoFramePtr currentFrame() const { return m_player.currentFrame(); }
+
+private:
+    const std::vector<model::Cue> &audioCues() const
+    {
+        static const std::vector<model::Cue> none;
+        return m_audioBypassed ? none : m_cues;
+    }
+    void updateAudio(double timeMs) { m_audio.update(timeMs, audioCues(), m_muted ? 0.0 : m_volume); }
+
+    void takeMetadata(double durationSeconds, int width, int height)
+    {
+        if (width > 0 && height > 0) {
+            m_videoWidth = width;
+            m_videoHeight = height;
+        }
+        if (std::isfinite(durationSeconds) && durationSeconds > 0)
+            m_durationMs = durationSeconds * 1000;
+    }
+
+    void onMetadata(const media::MediaMetadata &metadata) override
+    {
+        takeMetadata(metadata.durationSeconds, metadata.width, metadata.height);
+    }
+    void onDurationChange(double seconds) override
+    {
+        takeMetadata(seconds, m_player.videoWidth(), m_player.videoHeight());
+    }
+    void onReady() override
+    {
+        takeMetadata(m_player.duration(), m_player.videoWidth(), m_player.videoHeight());
+        if (m_autoplayPending) {
+            m_autoplayPending = false;
+            m_audio.resumeContext();
+            if (m_player.play())
+                m_isPlaying = true;
+        }
+    }
+    void onPosition(double seconds) override
+    {
+        m_currentTimeMs = seconds * 1000;
+        updateAudio(m_currentTimeMs);
+    }
+    void onPlay() override { m_isPlaying = true; }
+    void onPause() override { m_isPlaying = false; }
+    void onEnd() override
+    {
+        m_isPlaying = false;
+        if (m_hooks.onEnded)
+            m_hooks.onEnded();
+    }
+    void onError(const media::PlayerError &error) override
+    {
+        m_error = error;
+        m_isPlaying = false;
+        m_autoplayPending = false;
+        if (m_hooks.onError)
+            m_hooks.onError(error);
+    }
+
+    media::Player m_player; // before the engines: the audio engine lets go of its sound first
+    AudioEngine m_audio;
+    SkipEngine m_skips;
+    SessionHooks m_hooks;
+    std::vector<model::Cue> m_cues;
+    bool m_autoSkip = true;
+    bool m_audioBypassed = false;
+    bool m_isPlaying = false;
+    bool m_autoplayPending = false;
+    double m_currentTimeMs = 0;
+    double m_durationMs = 0;
+    int m_videoWidth = 1920;
+    int m_videoHeight = 1080;
+    double m_volume = 1;
+    bool m_muted = false;
+    double m_rate = 1;
+    std::optional<model::Cue> m_upcomingSkip;
+    std::optional<media::PlayerError> m_error;
+};
+
+} // namespace veilcast::playback
