@@ -7,6 +7,7 @@
 #include "ui/model/identity.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/playbackport.h"
+#include "ui/workspace/sessionplayback.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
 #include "ui/workspace/widgets/windowcapture.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,39 +51,16 @@ std::vector<std::string> toStrings(const QStringList &list)
     return args;
 }
 
-// Until the media engine is part of this build no medium can play: every open fails plainly.
-class UnavailablePlayback : public workspace::PlaybackPort
+// Where the demo video is kept between starts.
+QString demoVideoPath()
 {
-public:
-    void openMedia(const std::string &, double) override { m_failed = true; }
-    void setCues(std::vector<model::Cue>) override {}
-    void setAutoSkip(bool) override {}
-    void togglePlay() override {}
-    void seekMs(double) override {}
-    void manualSkip(double) override {}
-    void processEvents() override {}
-    void step() override {}
-    void setWakeCallback(std::function<void()>) override {}
-    bool isPlaying() const override { return false; }
-    double currentTimeMs() const override { return 0; }
-    double durationMs() const override { return 0; }
-    int videoWidth() const override { return 0; }
-    int videoHeight() const override { return 0; }
-    const std::optional<model::Cue> &upcomingSkip() const override { return m_none; }
-    media::VideoFramePtr currentFrame() const override { return nullptr; }
-    std::optional<Failure> failure() const override
-    {
-        return m_failed ? std::optional<Failure>(Failure{}) : std::nullopt;
-    }
-
-private:
-    bool m_failed = false;
-    std::optional<model::Cue> m_none;
-};
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+           + QStringLiteral("/veilcast/demo-45s.mkv");
+}
 
 std::unique_ptr<workspace::PlaybackPort> makePlayback()
 {
-    return std::make_unique<UnavailablePlayback>();
+    return std::make_unique<workspace::SessionPlayback>();
 }
 
 // --capture: one frame of the whole window, rendered offscreen when there is no display.
@@ -94,6 +73,8 @@ int runCapture(int argc, char **argv, const host::CaptureOptions &options, host:
     workspace::MainWindow window(controller);
     if (auto path = launchState.take())
         controller.openMedia(QString::fromStdString(*path));
+    else
+        controller.onLoadDemo(demoVideoPath());
 
     workspace::CaptureRequest request;
     request.output = QString::fromStdString(options.output);
@@ -102,6 +83,7 @@ int runCapture(int argc, char **argv, const host::CaptureOptions &options, host:
     request.width = options.width;
     request.height = options.height;
     request.selectCueId = options.selectCueId;
+    request.awaitMedia = true;
     if (Status saved = workspace::captureWindow(window, controller, request); !saved) {
         std::fprintf(stderr, "veilcast: %s\n", saved.error().c_str());
         return 1;
@@ -206,6 +188,8 @@ int main(int argc, char **argv)
 
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
+    else
+        controller.onLoadDemo(demoVideoPath());
 
     traceStartup(window);
     window.show();

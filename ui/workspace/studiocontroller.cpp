@@ -1,9 +1,13 @@
 #include "ui/workspace/studiocontroller.h"
 
+#include "ui/model/document.h"
+#include "ui/subtitles/core/demosubtitles.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace veilcast::workspace {
 
@@ -70,6 +74,22 @@ void StudioController::setSubtitles(std::vector<playback::ViewportSubtitle> subt
 {
     m_subtitles = std::move(subtitles);
     Q_EMIT projectChanged();
+}
+
+void StudioController::onLoadDemo(const QString &videoPath)
+{
+    m_demo.load(videoPath, [this](Result<QString> made) {
+        if (!made) {
+            std::fprintf(stderr, "Failed to generate demo video: %s\n", made.error().c_str());
+            return;
+        }
+        openMedia(*made);
+        setProject(model::demoProject());
+        std::vector<playback::ViewportSubtitle> lines;
+        for (const auto &line : subtitles::demoSubtitles())
+            lines.push_back({line.startMs, line.endMs, QString::fromStdString(line.text)});
+        setSubtitles(std::move(lines));
+    });
 }
 
 void StudioController::onTogglePlay()

@@ -2,6 +2,7 @@
 
 #include "ui/model/project.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/demoloader.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiosettings.h"
 
@@ -38,6 +39,9 @@ public:
     void openMedia(const QString &path);
     void setProject(model::Project project);
     void setSubtitles(std::vector<playback::ViewportSubtitle> subtitles);
+    // The demonstration: the demo video (made once and kept at `videoPath`), the demo document
+    // and the demo subtitles, playing from the start.
+    void onLoadDemo(const QString &videoPath);
 
     // Operations the views call.
     void onTogglePlay();
@@ -68,6 +72,7 @@ private:
     std::vector<playback::ViewportSubtitle> m_subtitles;
     QString m_mediaSource;
     QTimer m_refresh;
+    DemoLoader m_demo;
     bool m_reportedFailure = false;
 };
 

@@ -40,9 +40,13 @@ Status captureWindow(MainWindow &window, StudioController &controller, const Cap
     controller.setMode(request.mode);
 
     const PlaybackPort &playback = controller.playback();
+    if (request.awaitMedia
+        && !waitFor([&] { return !controller.mediaSource().isEmpty(); }, clock, request.timeoutMs))
+        return fail("The media was not ready in time");
     if (!controller.mediaSource().isEmpty()) {
-        const bool opened = waitFor([&] { return playback.failure() || playback.durationMs() > 0; }, clock,
-                                    request.timeoutMs);
+        // Opened media starts by itself once it can play; wait for that, then hold it still.
+        const bool opened
+            = waitFor([&] { return playback.failure() || playback.isPlaying(); }, clock, request.timeoutMs);
         if (!opened)
             return fail("The media did not open in time");
         if (!playback.failure()) {

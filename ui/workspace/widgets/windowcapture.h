@@ -20,7 +20,8 @@ struct CaptureRequest
     int width = 1366;
     int height = 840;
     std::optional<std::string> selectCueId;
-    int timeoutMs = 30000; // for the media to open and the picture at the time to arrive
+    bool awaitMedia = false; // media (or the demo) is on its way: wait for it before anything else
+    int timeoutMs = 60000;   // for the media to open and the picture at the time to arrive
 };
 
 // Shows the window at the requested size and mode, pauses at the time once the media can play,
