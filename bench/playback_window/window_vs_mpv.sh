@@ -42,7 +42,8 @@ measure_cpu() { # name, command...
     sleep 20
     local after
     after=$(cpu_ticks "$pid")
-    kill "$pid" 2>/dev/null || true
+    # SIGKILL: SDL turns SIGTERM into a quit event the studio never reads.
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     awk -v a="$after" -v b="$before" -v hz="$ticks_per_second" -v n="$name" \
         'BEGIN { printf "%-8s CPU while playing: %.1f %% of one core\n", n, (a - b) / hz / 20 * 100 }'
@@ -68,7 +69,7 @@ for run in 1 2 3 4 5; do
         grep -q first-frame "$log" && break
         sleep 0.05
     done
-    kill "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     paints+=($(( $(awk '/first-paint/ {print $3}' "$log") - start )))
     frames+=($(( $(awk '/first-frame/ {print $3}' "$log") - start )))
