@@ -5,11 +5,18 @@
 #include "src/lib/startup.h"
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/identity.h"
+#include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/playbackport.h"
+#include "ui/workspace/sessionplayback.h"
+#include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
+#include "ui/workspace/widgets/windowcapture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +51,61 @@ std::vector<std::string> toStrings(const QStringList &list)
     return args;
 }
 
+// Where the demo video is kept between starts.
+QString demoVideoPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+           + QStringLiteral("/veilcast/demo-45s.mkv");
+}
+
+std::unique_ptr<workspace::PlaybackPort> makePlayback()
+{
+    return std::make_unique<workspace::SessionPlayback>();
+}
+
+// --capture: one frame of the whole window, rendered offscreen when there is no display.
+int runCapture(int argc, char **argv, const host::CaptureOptions &options, host::AppLaunchState &launchState)
+{
+    if (!hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    workspace::StudioController controller(makePlayback());
+    workspace::MainWindow window(controller);
+    if (auto path = launchState.take())
+        controller.openMedia(QString::fromStdString(*path));
+    else
+        controller.onLoadDemo(demoVideoPath());
+
+    workspace::CaptureRequest request;
+    request.output = QString::fromStdString(options.output);
+    request.atMs = options.atMs;
+    request.mode = options.mode;
+    request.width = options.width;
+    request.height = options.height;
+    request.selectCueId = options.selectCueId;
+    request.awaitMedia = true;
+    if (Status saved = workspace::captureWindow(window, controller, request); !saved) {
+        std::fprintf(stderr, "veilcast: %s\n", saved.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// With VEILCAST_TRACE_STARTUP set, the wall-clock times of the window's first paint and first
+// video frame go to stderr, for the launch benchmark.
+void traceStartup(workspace::MainWindow &window)
+{
+    if (qEnvironmentVariableIsEmpty("VEILCAST_TRACE_STARTUP"))
+        return;
+    auto print = [](const char *what) {
+        std::fprintf(stderr, "[Veilcast] %s %lld\n", what, QDateTime::currentMSecsSinceEpoch());
+    };
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted,
+                     [print] { print("first-paint"); });
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstFramePainted,
+                     [print] { print("first-frame"); });
+}
+
 QString instanceKey()
 {
     // A separate key lets tests and second profiles run beside the user's own studio.
@@ -57,6 +119,10 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> rawArgs(argv, argv + argc);
     host::StudioOptions options = host::take_studio_options(rawArgs);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "veilcast: %s\n", options.error.c_str());
+        return 2;
+    }
     if (options.help) {
         std::fputs(host::studio_usage().c_str(), stdout);
         return 0;
@@ -68,6 +134,8 @@ int main(int argc, char **argv)
 
     const std::filesystem::path cwd = std::filesystem::current_path();
     host::AppLaunchState launchState(host::parse_launch_media_path(options.launchArgs, cwd));
+    if (options.capture)
+        return runCapture(argc, argv, *options.capture, launchState);
 
     host::SingleInstance instance(instanceKey());
     if (!instance.acquire()) {
@@ -98,7 +166,8 @@ int main(int argc, char **argv)
         return commands.invoke(command, args);
     });
 
-    workspace::MainWindow window;
+    workspace::StudioController controller(makePlayback());
+    workspace::MainWindow window(controller);
     channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
         if (payload.is_string())
             window.showRequestedMedia(QString::fromStdString(payload.get<std::string>()));
@@ -119,7 +188,10 @@ int main(int argc, char **argv)
 
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
+    else
+        controller.onLoadDemo(demoVideoPath());
 
+    traceStartup(window);
     window.show();
     return QApplication::exec();
 }

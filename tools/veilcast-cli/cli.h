@@ -14,6 +14,7 @@ using Args = std::vector<std::string>;
 int runHost(const Args &args);
 int runLaunchScan(const Args &args);
 int runDoc(const Args &args);
+int runRenderFrame(const Args &args);
 int runSubs(const Args &args);
 int runScan(const Args &args);
 int runMatch(const Args &args);

@@ -38,6 +38,7 @@ constexpr Command kCommands[] = {
     {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", nullptr},
     {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", nullptr},
     {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", nullptr},
+    {"render-frame", "render-frame MEDIA [--doc DOC] --at MS [--width W] -o OUT.png  the censored picture at a time", nullptr},
 };
 // clang-format on
 

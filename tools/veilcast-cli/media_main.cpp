@@ -20,6 +20,7 @@ constexpr MediaCommand kMediaCommands[] = {
     {"demo", cli::runDemo},
     {"play", cli::runPlay},
     {"peaks", cli::runPeaks},
+    {"render-frame", cli::runRenderFrame},
 };
 // clang-format on
 

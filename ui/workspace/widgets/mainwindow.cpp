@@ -1,29 +1,44 @@
 #include "ui/workspace/widgets/mainwindow.h"
 
 #include "ui/model/identity.h"
+#include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/studiocontroller.h"
+#include "ui/workspace/widgets/plaintransport.h"
+#include "ui/workspace/widgets/studiobindings.h"
 
+#include <QDragEnterEvent>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace veilcast::workspace {
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     : QMainWindow(parent)
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromUtf8(identity::kWindowTitle));
     setMinimumSize(960, 600);
     resize(1366, 840);
+    setAcceptDrops(true);
 
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("studioArea"));
+    area->setStyleSheet(QStringLiteral("#studioArea { background: #050507; }"));
     auto *layout = new QVBoxLayout(area);
-    m_status = new QLabel(QString::fromUtf8(identity::kFullName), area);
-    m_status->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_status);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewport = new playback::VideoViewport(area);
+    m_transport = new PlainTransport(area);
+    layout->addWidget(m_viewport, 1);
+    layout->addWidget(m_transport);
     setCentralWidget(area);
+
+    bindViewport(controller, *m_viewport);
+    bindTransport(controller, *m_transport);
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
@@ -42,7 +57,33 @@ void MainWindow::bringToFront()
 
 void MainWindow::showRequestedMedia(const QString &path)
 {
-    m_status->setText(path);
+    m_controller.openMedia(path);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            m_controller.openMedia(url.toLocalFile());
+            return;
+        }
+    }
 }
 
 } // namespace veilcast::workspace

@@ -2,26 +2,42 @@
 
 #include <QMainWindow>
 
-class QLabel;
+namespace veilcast::playback {
+class VideoViewport;
+}
 
 namespace veilcast::workspace {
 
-// The studio's one window: a composition root that lays out the views and nothing more.
+class PlainTransport;
+class StudioController;
+
+// The studio's one window: a composition root that lays out the views, binds them to the
+// controller and takes files dropped anywhere on it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(StudioController &controller, QWidget *parent = nullptr);
 
     // Shows, restores and focuses the window, as a second start of the program asks.
     void bringToFront();
 
-    // Shows which media the host handed over until the player views take this place.
+    // Opens the media the host handed over.
     void showRequestedMedia(const QString &path);
 
+    playback::VideoViewport *viewport() const { return m_viewport; }
+    PlainTransport *transport() const { return m_transport; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
-    QLabel *m_status = nullptr; // child widget
+    StudioController &m_controller;
+    playback::VideoViewport *m_viewport = nullptr; // child widgets
+    PlainTransport *m_transport = nullptr;
 };
 
 } // namespace veilcast::workspace

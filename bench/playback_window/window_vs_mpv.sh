@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Side by side, in one run: the studio window against mpv on the same 60 s 1080p H.264 file,
+# both under one virtual X display and without a sound device.
+#   1. CPU while playing: user+system time over a steady 20 s stretch (after 5 s of start-up).
+#   2. Launch: time from starting the process to the window's first paint and to the first
+#      video frame on screen (the studio reports both), against the whole run of
+#      `mpv --no-config --vo=x11 --frames=1` (start, first frame shown, exit).
+# Usage: bench/playback_window/window_vs_mpv.sh [BUILD-DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-${VEILCAST_BUILD_DIR:-$root/build}}
+studio="$build/src/veilcast"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true' EXIT
+
+media="$work/film-1080p.mp4"
+ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=60" \
+    -f lavfi -i "sine=frequency=440:duration=60" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
+    -c:a aac -shortest "$media"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+now_ms() { date +%s%3N; }
+
+# Clock ticks of a process (user + system) from /proc.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+measure_cpu() { # name, command...
+    local name=$1
+    shift
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 5
+    local before
+    before=$(cpu_ticks "$pid")
+    sleep 20
+    local after
+    after=$(cpu_ticks "$pid")
+    # SIGKILL: SDL turns SIGTERM into a quit event the studio never reads.
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    awk -v a="$after" -v b="$before" -v hz="$ticks_per_second" -v n="$name" \
+        'BEGIN { printf "%-8s CPU while playing: %.1f %% of one core\n", n, (a - b) / hz / 20 * 100 }'
+    echo "$(( after - before ))" >"$work/cpu-$name"
+}
+
+echo "== CPU while playing $media (60 s, 1920x1080 H.264 + AAC)"
+measure_cpu studio env VEILCAST_INSTANCE_KEY=bench-cpu-$$ "$studio" "$media"
+measure_cpu mpv mpv --no-config --vo=x11 --ao=null "$media"
+awk -v s="$(cat "$work/cpu-studio")" -v m="$(cat "$work/cpu-mpv")" \
+    'BEGIN { printf "ratio    studio / mpv CPU: %.2f (goal: at most 1.3)\n", s / m }'
+
+echo "== Launch (5 runs each, medians)"
+paints=()
+frames=()
+mpvs=()
+for run in 1 2 3 4 5; do
+    log="$work/trace-$run"
+    start=$(now_ms)
+    VEILCAST_TRACE_STARTUP=1 VEILCAST_INSTANCE_KEY="bench-launch-$$-$run" "$studio" "$media" 2>"$log" &
+    pid=$!
+    for _ in $(seq 1 300); do
+        grep -q first-frame "$log" && break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    paints+=($(( $(awk '/first-paint/ {print $3}' "$log") - start )))
+    frames+=($(( $(awk '/first-frame/ {print $3}' "$log") - start )))
+    start=$(now_ms)
+    mpv --no-config --vo=x11 --ao=null --frames=1 "$media" >/dev/null 2>&1
+    mpvs+=($(( $(now_ms) - start )))
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo "studio   first paint:  $(median "${paints[@]}") ms   (runs: ${paints[*]}; goal: within 150 ms)"
+echo "studio   first frame:  $(median "${frames[@]}") ms   (runs: ${frames[*]})"
+echo "mpv      --frames=1:   $(median "${mpvs[@]}") ms   (runs: ${mpvs[*]}; the studio's first frame should be no later)"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/model/cue.h"
+#include "ui/playback/widgets/videoviewport.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veilcast::playback::testing {
+
+inline model::Cue cueFrom(const std::string &json)
+{
+    return model::Cue(model::Json::parse(json));
+}
+
+// A 320 x 180 picture of fixed noise: smoothing and cell structure both show in it.
+inline media::VideoFramePtr noisePicture()
+{
+    auto frame = std::make_shared<media::VideoFrame>();
+    frame->width = 320;
+    frame->height = 180;
+    frame->stride = 320 * 4;
+    frame->pixels.resize(static_cast<size_t>(frame->stride) * 180);
+    std::uint32_t state = 12345;
+    for (size_t i = 0; i < frame->pixels.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        frame->pixels[i] = static_cast<std::uint8_t>(state >> 24);
+    }
+    return frame;
+}
+
+// A viewport of 640 x 360 (the picture fills it) showing a noise picture, wired to a tiny
+// stand-in for the controller that records intents and feeds the changes back.
+struct ViewportHarness
+{
+    VideoViewport viewport;
+    media::VideoFramePtr frame = noisePicture();
+    std::vector<model::Cue> cues;
+    std::optional<std::string> selected;
+    std::vector<std::optional<std::string>> selections;
+    std::vector<model::Cue> updates;
+    std::vector<model::MaskBox> added;
+    std::vector<double> skips;
+
+    explicit ViewportHarness(std::vector<model::Cue> initial = {}, const std::string &mode = "studio")
+        : cues(std::move(initial))
+    {
+        viewport.resize(640, 360);
+        viewport.setVideoSize(320, 180);
+        viewport.setVideoSource(QStringLiteral("test.mp4"));
+        viewport.setFrameSource([this] { return frame; });
+        viewport.setMode(mode);
+        viewport.setCues(cues);
+        VideoViewport::Callbacks callbacks;
+        callbacks.onSelectCue = [this](const std::optional<std::string> &id) {
+            selections.push_back(id);
+            selected = id;
+            viewport.setSelectedCueId(id);
+        };
+        callbacks.onUpdateCue = [this](const model::Cue &cue) {
+            updates.push_back(cue);
+            for (auto &existing : cues)
+                if (existing.id() == cue.id())
+                    existing = cue;
+            viewport.setCues(cues);
+        };
+        callbacks.onAddBoxCue = [this](const model::MaskBox &box) {
+            added.push_back(box);
+        };
+        callbacks.onManualSkip = [this](double ms) {
+            skips.push_back(ms);
+        };
+        viewport.setCallbacks(callbacks);
+    }
+
+    void select(const std::string &id)
+    {
+        selected = id;
+        viewport.setSelectedCueId(id);
+    }
+
+    QImage shot() { return viewport.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+inline int grey(QRgb pixel)
+{
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
+}
+
+} // namespace veilcast::playback::testing

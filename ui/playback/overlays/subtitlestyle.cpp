@@ -1,0 +1,136 @@
+#include "ui/playback/overlays/subtitlestyle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+namespace veilcast::playback {
+
+int captionTextSize(const std::string &fontSize, int windowWidth)
+{
+    const int band = windowWidth >= 768 ? 2 : windowWidth >= 640 ? 1 : 0;
+    static constexpr int kSmall[] = {12, 14, 14};
+    static constexpr int kMedium[] = {12, 14, 16};
+    static constexpr int kLarge[] = {14, 16, 18};
+    static constexpr int kXLarge[] = {16, 18, 20};
+    if (fontSize == "small")
+        return kSmall[band];
+    if (fontSize == "large")
+        return kLarge[band];
+    if (fontSize == "xlarge")
+        return kXLarge[band];
+    return kMedium[band]; // "medium", and what a stored style lacks
+}
+
+std::vector<std::string> captionFontFamilies(const std::string &fontFamily)
+{
+    if (fontFamily == "serif")
+        return {"Georgia", "Cambria", "Times New Roman", "Times", "serif"};
+    if (fontFamily == "mono")
+        return {"SFMono-Regular",  "Menlo",       "Monaco",   "Consolas",
+                "Liberation Mono", "Courier New", "monospace"};
+    return {"-apple-system", "BlinkMacSystemFont", "Segoe UI",        "Roboto", "Helvetica Neue", "Noto Sans",
+            "Arial",         "sans-serif",         "Noto Color Emoji"};
+}
+
+bool captionAtTop(const SubtitleStyle &style)
+{
+    return style.position == "top";
+}
+
+int captionWeight(const SubtitleStyle &style)
+{
+    return style.bold ? 700 : 500;
+}
+
+namespace {
+
+std::string trim(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<int> hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return std::nullopt;
+}
+
+std::optional<double> number(const std::string &text)
+{
+    const std::string value = trim(text);
+    if (value.empty())
+        return std::nullopt;
+    char *end = nullptr;
+    const double parsed = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size())
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
+std::optional<Rgba> parseColour(std::string_view input)
+{
+    std::string text = trim(input);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (text == "transparent")
+        return Rgba{0, 0, 0, 0};
+    if (!text.empty() && text[0] == '#') {
+        const std::string digits = text.substr(1);
+        std::vector<int> values;
+        for (char c : digits) {
+            auto d = hexDigit(c);
+            if (!d)
+                return std::nullopt;
+            values.push_back(*d);
+        }
+        if (values.size() == 3)
+            return Rgba{values[0] * 17, values[1] * 17, values[2] * 17, 1};
+        if (values.size() == 6)
+            return Rgba{values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5],
+                        1};
+        return std::nullopt;
+    }
+    const size_t open = text.find('(');
+    if (open == std::string::npos || text.back() != ')')
+        return std::nullopt;
+    const std::string name = trim(text.substr(0, open));
+    if (name != "rgb" && name != "rgba")
+        return std::nullopt;
+    std::vector<double> parts;
+    std::string inner = text.substr(open + 1, text.size() - open - 2);
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = inner.find(',', start);
+        auto value = number(inner.substr(start, comma - start));
+        if (!value)
+            return std::nullopt;
+        parts.push_back(*value);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (parts.size() != 3 && parts.size() != 4)
+        return std::nullopt;
+    auto channel = [](double v) {
+        return std::clamp(static_cast<int>(v + 0.5), 0, 255);
+    };
+    return Rgba{channel(parts[0]), channel(parts[1]), channel(parts[2]),
+                parts.size() == 4 ? std::clamp(parts[3], 0.0, 1.0) : 1.0};
+}
+
+} // namespace veilcast::playback

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "ui/model/cue.h"
+#include "ui/playback/engine/videoframe.h"
+#include "ui/playback/overlays/boxeditor.h"
+#include "ui/playback/overlays/playererror.h"
+#include "ui/playback/overlays/subtitlestyle.h"
+#include "ui/playback/widgets/maskpainter.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace veilcast::playback {
+
+class CodecNotice;
+class PlaybackOverlays;
+class VideoDropZone;
+
+// A subtitle line as the viewport needs it.
+struct ViewportSubtitle
+{
+    double startMs = 0;
+    double endMs = 0;
+    QString text;
+};
+
+// The picture: the current video frame fitted to the widget, the masks of the active video
+// cues over it, and in studio mode the outlines, pointer editing and compare wipe; with the
+// status overlays and subtitle line on top, the drop area while no video is open and the codec
+// notice when the video cannot be played. Holds no session state: the controller gives it
+// values and receives its intents through the callbacks.
+class VideoViewport : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Callbacks
+    {
+        std::function<void(const std::optional<std::string> &)> onSelectCue;
+        std::function<void(const model::MaskBox &)> onAddBoxCue;
+        std::function<void(const model::Cue &)> onUpdateCue;
+        std::function<void(double)> onManualSkip;
+        std::function<void()> onOpenVideoFile;
+        std::function<void()> onOpenMovieFolder; // the drop area offers the folder button while set
+        std::function<void(const QStringList &)> onDropFiles;
+    };
+
+    explicit VideoViewport(QWidget *parent = nullptr);
+    ~VideoViewport() override;
+
+    void setCallbacks(Callbacks callbacks);
+
+    // The media source; empty shows the drop area. A new source clears a codec notice.
+    void setVideoSource(const QString &source);
+    const QString &videoSource() const { return m_source; }
+    // The intrinsic size; 0 while unknown (the picture is then fitted as 16:9).
+    void setVideoSize(int width, int height);
+    // Pulled on every display refresh for the newest decoded frame.
+    void setFrameSource(std::function<media::VideoFramePtr()> source);
+
+    void setCurrentTimeMs(double timeMs);
+    void setCues(std::vector<model::Cue> cues);
+    void setSubtitles(std::vector<ViewportSubtitle> subtitles);
+    void setSelectedCueId(const std::optional<std::string> &id);
+    void setMode(const std::string &mode);
+    void setSubtitleStyle(const SubtitleStyle &style);
+    void setUpcomingSkip(const std::optional<model::Cue> &cue);
+    void setRestoredFilename(const std::optional<QString> &name);
+
+    void showPlayerError(PlayerErrorKind kind, const std::string &codec);
+    std::optional<QString> errorText() const { return m_error; }
+
+    // The picture area in widget pixels; the overlay surface covers it exactly.
+    QRect pictureRect() const { return m_picture; }
+    bool compareEnabled() const { return m_compare; }
+    void setCompareEnabled(bool on);
+    double wipePercent() const { return m_wipePercent; }
+    const BoxEditor &editor() const { return m_editor; }
+    PlaybackOverlays *overlays() const { return m_overlays; }
+    VideoDropZone *dropZone() const { return m_dropZone; }
+    CodecNotice *codecNotice() const { return m_notice; }
+    QPushButton *compareToggle() const { return m_compareToggle; }
+    QLabel *studioHint() const { return m_hint; }
+
+Q_SIGNALS:
+    // Once each: the first time the viewport is painted, and the first time with a video frame.
+    void firstPainted();
+    void firstFramePainted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool studioMode() const { return m_mode == "studio"; }
+    bool showingVideo() const { return !m_source.isEmpty(); }
+    void refresh();
+    void updateLayout();
+    void updateOverlayState();
+    void updateStudioControls();
+    void apply(const EditIntents &intents);
+    PointerScene scene() const;
+    model::Point surfacePoint(const QPointF &widgetPoint) const;
+    double wipeX() const;
+    void paintDrawing(QPainter &painter) const;
+    void paintWipe(QPainter &painter) const;
+
+    Callbacks m_callbacks;
+    QString m_source;
+    int m_videoWidth = 0;
+    int m_videoHeight = 0;
+    std::function<media::VideoFramePtr()> m_frameSource;
+    media::VideoFramePtr m_frame;
+    double m_timeMs = 0;
+    std::vector<model::Cue> m_cues;
+    std::vector<ViewportSubtitle> m_subtitles;
+    std::optional<std::string> m_selectedCueId;
+    std::string m_mode = "movie";
+    SubtitleStyle m_subtitleStyle;
+    std::optional<model::Cue> m_upcomingSkip;
+    std::optional<QString> m_error;
+
+    QRect m_picture;
+    QImage m_overlay;
+    MaskPainter m_maskPainter;
+    BoxEditor m_editor;
+    bool m_compare = false;
+    double m_wipePercent = 50;
+    bool m_wipeDragging = false;
+    bool m_paintedOnce = false;
+    bool m_paintedFrame = false;
+    bool m_masksShown = false; // some video cue was active at the last clock reading
+    QTimer m_refresh;
+
+    PlaybackOverlays *m_overlays = nullptr; // children
+    VideoDropZone *m_dropZone = nullptr;
+    CodecNotice *m_notice = nullptr;
+    QPushButton *m_compareToggle = nullptr;
+    QLabel *m_hint = nullptr;
+};
+
+} // namespace veilcast::playback

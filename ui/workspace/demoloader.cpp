@@ -1,0 +1,62 @@
+#include "ui/workspace/demoloader.h"
+
+#include "ui/playback/demo/demovideo.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace veilcast::workspace {
+
+namespace {
+
+constexpr double kDemoSeconds = 45;
+
+} // namespace
+
+DemoLoader::DemoLoader(QObject *parent)
+    : QObject(parent)
+{}
+
+DemoLoader::~DemoLoader()
+{
+    m_cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void DemoLoader::load(const QString &path, std::function<void(Result<QString>)> done)
+{
+    if (QFileInfo(path).size() > 0) {
+        done(path);
+        return;
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    av_log_set_level(AV_LOG_ERROR); // the encoder's statistics are of no use to the studio's user
+    m_worker = std::thread([this, path, done = std::move(done)] {
+        // Written beside the final name and renamed when complete, so a half-made file is never
+        // taken for the demo.
+        const QString partial = path + QStringLiteral(".part.mkv");
+        Status made = demo::generateDemoVideo(partial.toStdString(), kDemoSeconds, {}, &m_cancel);
+        Result<QString> result = made ? Result<QString>(path) : Result<QString>(fail(made.error()));
+        if (made) {
+            QFile::remove(path);
+            if (!QFile::rename(partial, path))
+                result = fail("Could not keep the demo video at " + path.toStdString());
+        } else {
+            QFile::remove(partial);
+        }
+        // Dropped with the loader if it goes first: its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this, [done, result] { done(result); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace veilcast::workspace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/model/cue.h"
+#include "ui/playback/engine/videoframe.h"
+#include "ui/playback/overlays/playererror.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veilcast::workspace {
+
+// What the studio controller needs from the playback session: the player, the clock, the
+// censor engines and the playback step. One thread (the UI thread).
+class PlaybackPort
+{
+public:
+    virtual ~PlaybackPort() = default;
+
+    // Makes the media current; it starts as soon as it can play.
+    virtual void openMedia(const std::string &path, double startMs = 0) = 0;
+    virtual void setCues(std::vector<model::Cue> cues) = 0;
+    virtual void setAutoSkip(bool on) = 0;
+
+    virtual void togglePlay() = 0;
+    virtual void seekMs(double timeMs) = 0;
+    virtual void manualSkip(double timeMs) = 0;
+
+    // Delivers the player's notifications, then runs one playback step (while playing).
+    virtual void processEvents() = 0;
+    virtual void step() = 0;
+    // Called from any thread when notifications wait.
+    virtual void setWakeCallback(std::function<void()> wake) = 0;
+
+    virtual bool isPlaying() const = 0;
+    virtual double currentTimeMs() const = 0;
+    virtual double durationMs() const = 0;
+    virtual int videoWidth() const = 0;
+    virtual int videoHeight() const = 0;
+    virtual const std::optional<model::Cue> &upcomingSkip() const = 0;
+    virtual media::VideoFramePtr currentFrame() const = 0;
+
+    struct Failure
+    {
+        playback::PlayerErrorKind kind = playback::PlayerErrorKind::Other;
+        std::string codec;
+    };
+    virtual std::optional<Failure> failure() const = 0;
+};
+
+} // namespace veilcast::workspace

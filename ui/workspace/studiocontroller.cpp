@@ -1,0 +1,159 @@
+#include "ui/workspace/studiocontroller.h"
+
+#include "ui/model/document.h"
+#include "ui/subtitles/core/demosubtitles.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace veilcast::workspace {
+
+namespace {
+
+constexpr int kRefreshMs = 16;
+constexpr double kRegionCueLengthMs = 3000;
+
+long long wallClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent)
+    : QObject(parent)
+    , m_playback(std::move(playback))
+{
+    // The playback step and the views follow the display refresh.
+    m_refresh.setTimerType(Qt::PreciseTimer);
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &StudioController::refresh);
+    m_refresh.start();
+}
+
+StudioController::~StudioController() = default;
+
+void StudioController::refresh()
+{
+    m_playback->processEvents();
+    m_playback->step();
+    if (auto failure = m_playback->failure(); failure && !m_reportedFailure) {
+        m_reportedFailure = true;
+        Q_EMIT mediaChanged();
+    }
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::openMedia(const QString &path)
+{
+    m_mediaSource = path;
+    m_reportedFailure = false;
+    const QFileInfo info(path);
+    m_project.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
+    m_playback->openMedia(path.toStdString(), 0);
+    Q_EMIT projectChanged();
+    Q_EMIT mediaChanged();
+}
+
+void StudioController::setProject(model::Project project)
+{
+    m_project = std::move(project);
+    m_playback->setCues(m_project.cues());
+    if (m_selectedCueId && !m_project.findCue(*m_selectedCueId)) {
+        m_selectedCueId.reset();
+        Q_EMIT selectionChanged();
+    }
+    Q_EMIT projectChanged();
+}
+
+void StudioController::setSubtitles(std::vector<playback::ViewportSubtitle> subtitles)
+{
+    m_subtitles = std::move(subtitles);
+    Q_EMIT projectChanged();
+}
+
+void StudioController::onLoadDemo(const QString &videoPath)
+{
+    m_demo.load(videoPath, [this](Result<QString> made) {
+        if (!made) {
+            std::fprintf(stderr, "Failed to generate demo video: %s\n", made.error().c_str());
+            return;
+        }
+        openMedia(*made);
+        setProject(model::demoProject());
+        std::vector<playback::ViewportSubtitle> lines;
+        for (const auto &line : subtitles::demoSubtitles())
+            lines.push_back({line.startMs, line.endMs, QString::fromStdString(line.text)});
+        setSubtitles(std::move(lines));
+    });
+}
+
+void StudioController::onTogglePlay()
+{
+    m_playback->togglePlay();
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::onSeekMs(double timeMs)
+{
+    m_playback->seekMs(timeMs);
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::onManualSkip(double timeMs)
+{
+    m_playback->manualSkip(timeMs);
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::onSelectCue(const std::optional<std::string> &id)
+{
+    m_selectedCueId = id;
+    Q_EMIT selectionChanged();
+    if (id && m_settings.mode != "studio") {
+        setMode("studio");
+        Q_EMIT notify(QStringLiteral("Switched to Studio Editor mode"), QStringLiteral("info"));
+    }
+}
+
+void StudioController::onAddBoxCue(const model::MaskBox &box)
+{
+    const double start = std::max(0.0, m_playback->currentTimeMs());
+    const double end = std::min(m_playback->durationMs(), start + kRegionCueLengthMs);
+    model::Cue cue = model::Cue::make("cue-box-" + std::to_string(wallClockMs()), "video", "blur", start, end,
+                                      "nudity", "high");
+    cue.setLabel("Region Blur").setEnabled(true).setBox(box).setTrackIndex(0);
+    cue.setParam("blurRadius", m_settings.defaultBlurRadius);
+    std::vector<model::Cue> cues = m_project.cues();
+    cues.push_back(cue);
+    model::Project next = m_project;
+    next.setCues(std::move(cues));
+    setProject(std::move(next));
+    onSelectCue(cue.id());
+}
+
+void StudioController::onUpdateCue(const model::Cue &cue)
+{
+    std::vector<model::Cue> cues = m_project.cues();
+    auto it = std::find_if(cues.begin(), cues.end(), [&](const model::Cue &c) { return c.id() == cue.id(); });
+    if (it == cues.end())
+        return;
+    *it = cue;
+    model::Project next = m_project;
+    next.setCues(std::move(cues));
+    setProject(std::move(next));
+}
+
+void StudioController::setMode(const std::string &mode)
+{
+    if (mode == m_settings.mode)
+        return;
+    m_settings.mode = mode;
+    Q_EMIT settingsChanged();
+}
+
+} // namespace veilcast::workspace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ui/model/project.h"
+#include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/demoloader.h"
+#include "ui/workspace/playbackport.h"
+#include "ui/workspace/studiosettings.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veilcast::workspace {
+
+// The top of the studio: owns the session (the Project, the selection, the settings, the
+// subtitle lines shown, the media and its playback) and turns the views' intents into changes.
+// Views get values through the signals and call the operations; they hold no session state.
+class StudioController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent = nullptr);
+    ~StudioController() override;
+
+    const model::Project &project() const { return m_project; }
+    const std::optional<std::string> &selectedCueId() const { return m_selectedCueId; }
+    const StudioSettings &settings() const { return m_settings; }
+    const std::vector<playback::ViewportSubtitle> &subtitles() const { return m_subtitles; }
+    const QString &mediaSource() const { return m_mediaSource; }
+    PlaybackPort &playback() { return *m_playback; }
+    const PlaybackPort &playback() const { return *m_playback; }
+
+    // Media, documents and subtitles.
+    void openMedia(const QString &path);
+    void setProject(model::Project project);
+    void setSubtitles(std::vector<playback::ViewportSubtitle> subtitles);
+    // The demonstration: the demo video (made once and kept at `videoPath`), the demo document
+    // and the demo subtitles, playing from the start.
+    void onLoadDemo(const QString &videoPath);
+
+    // Operations the views call.
+    void onTogglePlay();
+    void onSeekMs(double timeMs);
+    void onManualSkip(double timeMs);
+    void onSelectCue(const std::optional<std::string> &id);
+    void onAddBoxCue(const model::MaskBox &box);
+    void onUpdateCue(const model::Cue &cue);
+    void setMode(const std::string &mode);
+
+Q_SIGNALS:
+    void projectChanged();
+    void selectionChanged();
+    void settingsChanged();
+    void mediaChanged();
+    // The clock, the play state, the picture or the approaching skip moved on.
+    void playbackChanged();
+    // A message for the user: text and "info", "success", "warning" or "error".
+    void notify(const QString &message, const QString &type);
+
+private:
+    void refresh();
+
+    std::unique_ptr<PlaybackPort> m_playback;
+    model::Project m_project;
+    std::optional<std::string> m_selectedCueId;
+    StudioSettings m_settings;
+    std::vector<playback::ViewportSubtitle> m_subtitles;
+    QString m_mediaSource;
+    QTimer m_refresh;
+    DemoLoader m_demo;
+    bool m_reportedFailure = false;
+};
+
+} // namespace veilcast::workspace
