@@ -39,6 +39,8 @@ Status AudioOutput::open(playback::dsp::AudioGraph &graph)
     close();
     m_graph = &graph;
     std::string firstError;
+    // SDL would otherwise install its own SIGINT/SIGTERM handlers and the studio would ignore kill.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_subsystemStarted = true;
         m_device = openDevice();
