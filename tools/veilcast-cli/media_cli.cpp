@@ -1,5 +1,6 @@
 // Media subcommands: the studio's player engine without a window.
 #include "tools/veilcast-cli/cli.h"
+#include "tools/veilcast-cli/offscreen_gui.h"
 #include "ui/model/document.h"
 #include "ui/playback/demo/demovideo.h"
 #include "ui/playback/engine/framerequester.h"
@@ -127,14 +128,7 @@ int runDemo(const Args &args)
     }
     if (output.empty())
         return usageError("Usage: veilcast-cli demo -o FILE [--length SECONDS]");
-    // The painter needs a GUI application, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "veilcast-cli";
-    char *argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    av_log_set_level(AV_LOG_ERROR);
+    OffscreenGui gui;
 
     int shown = -1;
     Status written = demo::generateDemoVideo(output, length, [&](double done) {

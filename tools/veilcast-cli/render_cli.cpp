@@ -1,5 +1,6 @@
 // render-frame: the censored picture at a time, drawn by the viewport's renderer without a window.
 #include "tools/veilcast-cli/cli.h"
+#include "tools/veilcast-cli/offscreen_gui.h"
 #include "ui/model/document.h"
 #include "ui/playback/engine/framedecoder.h"
 #include "ui/playback/widgets/maskpainter.h"
@@ -73,14 +74,7 @@ int runRenderFrame(const Args &args)
         cues = project->cues();
     }
 
-    // Captions need fonts, which need a Gui application; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "veilcast-cli";
-    char *argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    av_log_set_level(AV_LOG_ERROR);
+    OffscreenGui gui;
 
     auto opened = media::FrameDecoder::open(media);
     if (auto *error = std::get_if<media::PlayerError>(&opened))
