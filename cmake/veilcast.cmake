@@ -25,3 +25,15 @@ function(veilcast_gtest name)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
+
+# Adds every sub-folder of the current folder that holds a CMakeLists.txt, so areas appear in the
+# build as they are written, without editing a shared list.
+function(veilcast_add_area_folders)
+    file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT areas)
+    foreach(area IN LISTS areas)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+            add_subdirectory(${area})
+        endif()
+    endforeach()
+endfunction()
