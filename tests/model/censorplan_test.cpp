@@ -1,0 +1,216 @@
+#include "ui/model/censorplan.h"
+#include "ui/model/keyframes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace veilcast::model;
+
+namespace {
+
+Cue cue(const char *json)
+{
+    return Cue(Json::parse(json));
+}
+
+std::vector<std::string> ids(const std::vector<const PlannedCue *> &cues)
+{
+    std::vector<std::string> out;
+    for (const PlannedCue *c : cues)
+        out.push_back(c->id);
+    return out;
+}
+
+TEST(CensorPlan, ResolvesKindsActionsAndDefaultsOnce)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"b","type":"video","action":"blur","startMs":0,"endMs":10})"),
+        cue(R"({"id":"p","type":"video","action":"pixelate","startMs":0,"endMs":10,"params":{"pixelBlockSize":8}})"),
+        cue(R"({"id":"d","type":"audio","action":"duck","startMs":0,"endMs":10})"),
+        cue(R"({"id":"z","type":"audio","action":"duck","startMs":0,"endMs":10,"params":{"duckRatio":0}})"),
+        cue(R"({"id":"m","type":"audio","action":"mute","startMs":0.5,"endMs":10,"enabled":false})"),
+        cue(R"({"id":"s","type":"skip","action":"anything","startMs":0,"endMs":10})"),
+    });
+    const auto &c = plan.cues();
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[0].action, CueAction::Blur);
+    EXPECT_EQ(c[0].strength, 24);
+    EXPECT_EQ(c[0].box, kDefaultBox);
+    EXPECT_FALSE(c[0].hasBox);
+    EXPECT_EQ(c[1].strength, 8);
+    EXPECT_EQ(c[2].strength, 0.2);
+    EXPECT_EQ(c[3].strength, 0); // 0 counts as present
+    EXPECT_EQ(c[4].start, 500);  // fractions of a millisecond survive
+    EXPECT_FALSE(c[4].applies());
+    EXPECT_EQ(c[5].kind, CueKind::Skip); // skips go by their type
+    EXPECT_TRUE(c[5].applies());
+    EXPECT_TRUE(plan.warnings().empty());
+}
+
+TEST(CensorPlan, KeepsUnknownCuesWithAWarningAndNeverAppliesThem)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"x","type":"audio","action":"reverse","startMs":0,"endMs":10})"),
+        cue(R"({"id":"y","type":"subtitle","action":"blur","startMs":0,"endMs":10})"),
+        cue(R"({"id":"w","type":"video","action":"mute","startMs":0,"endMs":10})"),
+    });
+    ASSERT_EQ(plan.cues().size(), 3u);
+    ASSERT_EQ(plan.warnings().size(), 3u);
+    EXPECT_EQ(plan.warnings()[0].cueIndex, 0u);
+    EXPECT_EQ(plan.warnings()[0].text, "Unknown audio action \"reverse\": kept in the document, not applied");
+    EXPECT_EQ(plan.warnings()[1].text, "Unknown cue type \"subtitle\": kept in the document, not applied");
+    EXPECT_TRUE(plan.activeAt(CueKind::Audio, 5000).empty());
+    EXPECT_TRUE(plan.activeAt(CueKind::Video, 5000).empty());
+    EXPECT_EQ(plan.audioSegmentAt(5000).filter, AudioFilter::None);
+}
+
+TEST(CensorPlan, FamilyFilterSuspendsCategories)
+{
+    const std::vector<Cue> cues{
+        cue(R"({"id":"a","type":"audio","action":"mute","startMs":0,"endMs":10,"category":"profanity"})"),
+        cue(R"({"id":"v","type":"video","action":"blur","startMs":0,"endMs":10,"category":"nudity"})"),
+    };
+    const CensorPlan plan = CensorPlan::build(cues, PlanOptions{{"profanity"}});
+    EXPECT_TRUE(plan.cues()[0].suspended);
+    EXPECT_TRUE(plan.activeAt(CueKind::Audio, 5000).empty());
+    EXPECT_EQ(ids(plan.activeAt(CueKind::Video, 5000)), std::vector<std::string>{"v"});
+}
+
+TEST(CensorPlan, ActiveEndsFollowEachKind)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"a","type":"audio","action":"mute","startMs":1000,"endMs":2000})"),
+        cue(R"({"id":"s","type":"skip","action":"skip","startMs":1000,"endMs":2000})"),
+    });
+    struct Case
+    {
+        double ms;
+        bool audio;
+        bool skip;
+    } cases[] = {{999.999, false, false},
+                 {1000, true, true},
+                 {1999.999, true, true},
+                 {2000, true, false},
+                 {2000.001, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(!plan.activeAtMs(CueKind::Audio, c.ms).empty(), c.audio) << c.ms;
+        EXPECT_EQ(!plan.activeAtMs(CueKind::Skip, c.ms).empty(), c.skip) << c.ms;
+        EXPECT_EQ(plan.skipAt(mediaUsFromMs(c.ms)) != nullptr, c.skip) << c.ms;
+    }
+}
+
+// The index must find exactly what a walk over the list finds, in list order.
+TEST(CensorPlan, IntervalQueriesMatchALinearWalk)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> start(0, 100'000), length(0, 20'000);
+    std::vector<Cue> cues;
+    for (int i = 0; i < 600; ++i) {
+        const int s = start(random);
+        Cue c = Cue::make("c" + std::to_string(i), "video", "blur", s, s + length(random), "custom", "low");
+        if (i % 7 == 0)
+            c.setEnabled(false);
+        cues.push_back(c);
+    }
+    const CensorPlan plan = CensorPlan::build(cues);
+    for (int t = -10; t < 125'000; t += 97) {
+        std::vector<std::string> expected;
+        for (const Cue &c : cues) {
+            if (c.enabled() && c.isActiveAt(t))
+                expected.push_back(c.id());
+        }
+        ASSERT_EQ(ids(plan.activeAtMs(CueKind::Video, t)), expected) << t;
+    }
+}
+
+TEST(CensorPlan, AudioSegmentsChooseBleepThenMuteThenFirstDuck)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"d1","type":"audio","action":"duck","startMs":0,"endMs":5000,"params":{"duckRatio":0.5}})"),
+        cue(R"({"id":"d2","type":"audio","action":"duck","startMs":1000,"endMs":6000,"params":{"duckRatio":0.1}})"),
+        cue(R"({"id":"m","type":"audio","action":"mute","startMs":2000,"endMs":3000})"),
+        cue(R"({"id":"b","type":"audio","action":"bleep","startMs":2500,"endMs":2600})"),
+    });
+    struct Case
+    {
+        double ms;
+        AudioFilter filter;
+        float ratio;
+    } cases[] = {{-1, AudioFilter::None, 1},          {0, AudioFilter::Duck, 0.5f},
+                 {1500, AudioFilter::Duck, 0.5f},     {2000, AudioFilter::Mute, 1},
+                 {2500, AudioFilter::Bleep, 1},       {2600, AudioFilter::Bleep, 1},
+                 {2600.001, AudioFilter::Mute, 1},    {3000, AudioFilter::Mute, 1},
+                 {3000.001, AudioFilter::Duck, 0.5f}, {5000.001, AudioFilter::Duck, 0.1f},
+                 {6000, AudioFilter::Duck, 0.1f},     {6000.001, AudioFilter::None, 1}};
+    for (const Case &c : cases) {
+        const AudioSegment &segment = plan.audioSegmentAt(mediaUsFromMs(c.ms));
+        EXPECT_EQ(segment.filter, c.filter) << c.ms;
+        EXPECT_FLOAT_EQ(segment.duckRatio, c.ratio) << c.ms;
+    }
+    // Neighbouring segments always differ: the audio path only reacts at real changes.
+    for (std::size_t i = 1; i < plan.audioSegments().size(); ++i)
+        EXPECT_TRUE(plan.audioSegments()[i].filter != plan.audioSegments()[i - 1].filter
+                    || plan.audioSegments()[i].duckRatio != plan.audioSegments()[i - 1].duckRatio);
+}
+
+TEST(CensorPlan, SkipRangesMergeAndLandPastChains)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"a","type":"skip","action":"skip","startMs":5000,"endMs":10000})"),
+        cue(R"({"id":"b","type":"skip","action":"skip","startMs":10040,"endMs":12000})"),
+        cue(R"({"id":"c","type":"skip","action":"skip","startMs":20000,"endMs":21000})"),
+        cue(R"({"id":"d","type":"skip","action":"skip","startMs":20500,"endMs":22000})"),
+        cue(R"({"id":"e","type":"skip","action":"skip","startMs":30000,"endMs":31000})"),
+        cue(R"({"id":"f","type":"skip","action":"skip","startMs":31051,"endMs":32000})"),
+        cue(R"({"id":"g","type":"skip","action":"skip","startMs":40000,"endMs":40000})"),
+    });
+    const auto &ranges = plan.skipRanges();
+    ASSERT_EQ(ranges.size(), 5u);
+    EXPECT_EQ(ranges[0].landing, 12'050'000); // landed inside b: carried past it
+    EXPECT_EQ(ranges[1].landing, 12'050'000);
+    EXPECT_EQ(ranges[2].start, 20'000'000); // c and d overlap: one stretch
+    EXPECT_EQ(ranges[2].end, 22'000'000);
+    EXPECT_EQ(ranges[2].landing, 22'050'000);
+    EXPECT_EQ(ranges[3].landing, 31'050'000); // f starts 1 ms after the landing: its own jump
+    EXPECT_EQ(ranges[4].landing, 32'050'000);
+}
+
+TEST(CensorPlan, ApproachingSkipIsFirstInListOrderWithinTheWindow)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"late","type":"skip","action":"skip","startMs":3000,"endMs":4000})"),
+        cue(R"({"id":"near","type":"skip","action":"skip","startMs":1000,"endMs":2000})"),
+        cue(R"({"id":"far","type":"skip","action":"skip","startMs":3001,"endMs":4000})"),
+    });
+    ASSERT_NE(plan.approachingSkip(0, 3'000'000), nullptr);
+    EXPECT_EQ(plan.approachingSkip(0, 3'000'000)->id, "late");
+    EXPECT_EQ(plan.approachingSkip(1, 3'000'000)->id, "late");
+    EXPECT_EQ(plan.approachingSkip(1'000'000, 3'000'000)->id, "late"); // "near" has started
+    EXPECT_EQ(plan.approachingSkip(3'000'000, 3'000'000)->id, "far");
+    EXPECT_EQ(plan.approachingSkip(3'001'000, 3'000'000), nullptr);
+}
+
+// The compiled keyframes give the same regions as the document's interpolation, also for
+// unordered lists and keyframes sharing a time.
+TEST(CensorPlan, BoxesMatchTheDocumentInterpolation)
+{
+    const Cue video = cue(R"({"id":"v","type":"video","action":"blur","startMs":0,"endMs":5000,
+        "box":{"x":0.9,"y":0.9,"w":0.1,"h":0.1},
+        "keyframes":[{"id":"k3","timeMs":3000,"box":{"x":0.5,"y":0.1,"w":0.2,"h":0.2}},
+                     {"id":"k1","timeMs":1000,"box":{"x":0.1,"y":0.1,"w":0.2,"h":0.2}},
+                     {"id":"k2","timeMs":2000,"box":{"x":0.3,"y":0.2,"w":0.2,"h":0.2}},
+                     {"id":"k2b","timeMs":2000,"box":{"x":0.7,"y":0.2,"w":0.2,"h":0.2}},
+                     {"id":"k4","timeMs":3000,"box":{"x":0.6,"y":0.6,"w":0.3,"h":0.3}}]})");
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{video});
+    const PlannedCue &planned = plan.cues().front();
+    for (double ms : {0.0, 500.0, 1000.0, 1500.0, 1999.0, 2000.0, 2000.5, 2500.0, 2999.0, 3000.0, 4000.0}) {
+        const MaskBox expected = getBoxAtTime(video, ms);
+        const MaskBox got = planned.boxAtMs(ms);
+        EXPECT_NEAR(got.x, expected.x, 1e-9) << ms;
+        EXPECT_NEAR(got.y, expected.y, 1e-9) << ms;
+        EXPECT_NEAR(got.w, expected.w, 1e-9) << ms;
+    }
+}
+
+} // namespace
