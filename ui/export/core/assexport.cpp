@@ -86,27 +86,25 @@ std::string generateAssSubtitles(const model::Project &project)
     out += "PlayResY: " + shortestNumber(height) + "\n";
     out += kStylesAndEvents;
 
-    const std::vector<const model::Cue *> cues = enabledCuesByStart(project);
-
+    const model::CensorPlan plan = model::CensorPlan::build(project);
     std::vector<std::string> events;
-    for (const model::Cue *cue : cues) {
-        const std::string span = formatAssTime(cue->startMs()) + "," + formatAssTime(cue->endMs());
-        const std::string type = cue->type();
-        if (type == "video" && cue->hasBox()) {
-            const model::MaskBox box = cue->box();
+    for (const model::PlannedCue *cue : enabledCuesByStart(plan)) {
+        const std::string span = formatAssTime(cue->startMs) + "," + formatAssTime(cue->endMs);
+        if (cue->kind == model::CueKind::Video && cue->hasBox) {
+            const model::MaskBox &box = cue->box;
             const std::string x = std::to_string(roundHalfUp(box.x * width));
             const std::string y = std::to_string(roundHalfUp(box.y * height));
             const std::string w = std::to_string(roundHalfUp(box.w * width));
             const std::string h = std::to_string(roundHalfUp(box.h * height));
             events.push_back("Dialogue: 10," + span + ",CensorBox,,0,0,0,,{\\an7\\pos(" + x + "," + y
                              + ")\\p1}m 0 0 l " + w + " 0 " + w + " " + h + " 0 " + h + "{\\p0}");
-        } else if (type == "audio" || cue->action() == "mute") {
+        } else if (cue->kind == model::CueKind::Audio || cue->action == model::CueAction::Mute) {
             events.push_back("Dialogue: 5," + span + ",CensorBadge,,0,0,0,,{\\an8}[ AUDIO MUTED: "
-                             + assPlainText(upperCase(cue->category())) + " ]");
-        } else if (type == "skip") {
-            std::string name = cue->label().value_or("");
+                             + assPlainText(upperCase(cue->category)) + " ]");
+        } else if (cue->kind == model::CueKind::Skip) {
+            std::string name = cue->label.value_or("");
             if (name.empty())
-                name = upperCase(cue->category());
+                name = upperCase(cue->category);
             events.push_back("Dialogue: 5," + span
                              + ",CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: " + assPlainText(name) + " ]");
         }

@@ -4,15 +4,16 @@
 
 namespace veilcast::exporters {
 
-std::vector<const model::Cue *> enabledCuesByStart(const model::Project &project)
+std::vector<const model::PlannedCue *> enabledCuesByStart(const model::CensorPlan &plan)
 {
-    std::vector<const model::Cue *> cues;
-    for (const auto &cue : project.cues()) {
-        if (cue.enabled())
+    std::vector<const model::PlannedCue *> cues;
+    for (const auto &cue : plan.cues()) {
+        if (cue.enabled)
             cues.push_back(&cue);
     }
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
+    std::stable_sort(cues.begin(), cues.end(), [](const model::PlannedCue *a, const model::PlannedCue *b) {
+        return a->startMs < b->startMs;
+    });
     return cues;
 }
 

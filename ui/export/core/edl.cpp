@@ -34,7 +34,7 @@ std::string formatEdlTimecode(double milliseconds, double frameRate)
 
 std::string generateCmxEdl(const model::Project &project, double frameRate)
 {
-    const std::vector<const model::Cue *> cues = enabledCuesByStart(project);
+    const model::CensorPlan plan = model::CensorPlan::build(project);
 
     // Every text goes onto one line, so no title or label can add an event of its own.
     const std::string source
@@ -42,18 +42,18 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
     std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(upperCase(project.title())),
                                    "FCM: NON-DROP FRAME", ""};
     int event = 1;
-    for (const model::Cue *cue : cues) {
-        const std::string start = formatEdlTimecode(cue->startMs(), frameRate);
-        const std::string end = formatEdlTimecode(cue->endMs(), frameRate);
-        const char *track = cue->type() == "audio" ? "A" : "V";
-        std::string note = cue->label().value_or("");
+    for (const model::PlannedCue *cue : enabledCuesByStart(plan)) {
+        const std::string start = formatEdlTimecode(cue->startMs, frameRate);
+        const std::string end = formatEdlTimecode(cue->endMs, frameRate);
+        const char *track = cue->kind == model::CueKind::Audio ? "A" : "V";
+        std::string note = cue->label.value_or("");
         if (note.empty())
-            note = cue->reason().value_or("");
+            note = cue->reason.value_or("");
         lines.push_back(padded(event++, 3) + "  AX       " + track + "     C        " + start + " " + end
                         + " " + start + " " + end);
         lines.push_back("* FROM CLIP: " + source);
-        lines.push_back("* CENSOR: " + flattenLineBreaks(upperCase(cue->action())) + " ["
-                        + flattenLineBreaks(cue->category()) + "] - " + flattenLineBreaks(note));
+        lines.push_back("* CENSOR: " + flattenLineBreaks(upperCase(cue->actionName)) + " ["
+                        + flattenLineBreaks(cue->category) + "] - " + flattenLineBreaks(note));
         lines.push_back("");
     }
     return joinLines(lines);

@@ -1,6 +1,7 @@
 #include "ui/export/core/ffmpegcommand.h"
 
 #include "ui/export/core/numberformat.h"
+#include "ui/model/censorplan.h"
 
 #include <algorithm>
 
@@ -75,16 +76,17 @@ std::string blurEntry(int index, const model::MaskBox &box, const std::string &r
 FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOptions &options)
 {
     const bool cutSkips = options.includeSkipsAsHardCuts.value_or(true);
-    std::vector<const model::Cue *> skips, videos, audios;
-    for (const auto &cue : project.cues()) {
-        if (!cue.enabled())
+    // By type alone, in document order: a skip cue is cut whatever its action says.
+    const model::CensorPlan plan = model::CensorPlan::build(project);
+    std::vector<const model::PlannedCue *> skips, videos, audios;
+    for (const auto &cue : plan.cues()) {
+        if (!cue.enabled)
             continue;
-        const std::string type = cue.type();
-        if (type == "skip")
+        if (cue.kind == model::CueKind::Skip)
             skips.push_back(&cue);
-        else if (type == "video")
+        else if (cue.kind == model::CueKind::Video)
             videos.push_back(&cue);
-        else if (type == "audio")
+        else if (cue.kind == model::CueKind::Audio)
             audios.push_back(&cue);
     }
 
@@ -93,23 +95,23 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
 
     int blurCount = 0;
     std::vector<std::string> videoLines;
-    for (const model::Cue *cue : videos) {
-        const std::string start = secondsFixed(cue->startMs(), 3), end = secondsFixed(cue->endMs(), 3);
+    for (const model::PlannedCue *cue : videos) {
+        const std::string start = secondsFixed(cue->startMs, 3), end = secondsFixed(cue->endMs, 3);
         const std::string window = timeWindow(start, end);
-        const model::MaskBox box = cue->hasBox() ? cue->box() : model::MaskBox{0, 0, 1, 1};
+        const model::MaskBox box = cue->hasBox ? cue->box : model::MaskBox{0, 0, 1, 1};
         const std::string geometry = "x=iw*" + fixedDecimals(box.x, 4) + ":y=ih*" + fixedDecimals(box.y, 4)
                                      + ":w=iw*" + fixedDecimals(box.w, 4) + ":h=ih*"
                                      + fixedDecimals(box.h, 4);
-        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category();
-        const std::string action = cue->action();
-        if (action == "blackout") {
+        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category;
+        if (cue->action == model::CueAction::Blackout) {
             videoFilters.push_back("drawbox=" + geometry + ":color=black:t=fill:enable='" + window + "'");
             videoLines.push_back("Blackout at " + span);
-        } else if (action == "blur") {
-            const std::string radius = shortestNumber(cue->params().blurRadius.value_or(20));
+        } else if (cue->action == model::CueAction::Blur) {
+            // The command's own default: boxblur's radius, not the studio's mask radius.
+            const std::string radius = shortestNumber(cue->params.blurRadius.value_or(20));
             videoFilters.push_back(blurEntry(blurCount++, box, radius, window));
             videoLines.push_back("Blur (radius " + radius + ") at " + span);
-        } else if (action == "pixelate") {
+        } else if (cue->action == model::CueAction::Pixelate) {
             videoFilters.push_back("drawbox=" + geometry + ":color=0x1a1a1a@0.9:t=fill:enable='" + window
                                    + "'");
             videoLines.push_back("Pixelate/obscure block at " + span);
@@ -117,16 +119,15 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
     }
 
     std::vector<std::string> audioLines;
-    for (const model::Cue *cue : audios) {
-        const std::string start = secondsFixed(cue->startMs(), 3), end = secondsFixed(cue->endMs(), 3);
+    for (const model::PlannedCue *cue : audios) {
+        const std::string start = secondsFixed(cue->startMs, 3), end = secondsFixed(cue->endMs, 3);
         const std::string window = timeWindow(start, end);
-        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category();
-        const std::string action = cue->action();
-        if (action == "mute" || action == "bleep") {
+        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category;
+        if (cue->action == model::CueAction::Mute || cue->action == model::CueAction::Bleep) {
             audioFilters.push_back("volume=enable='" + window + "':volume=0");
             audioLines.push_back("Silence audio at " + span);
-        } else if (action == "duck") {
-            const double ratio = cue->params().duckRatio.value_or(0.2);
+        } else if (cue->action == model::CueAction::Duck) {
+            const double ratio = cue->strength;
             audioFilters.push_back("volume=enable='" + window + "':volume=" + shortestNumber(ratio));
             audioLines.push_back("Duck audio to " + std::to_string(wholePercent(ratio)) + "% at " + span);
         }
@@ -136,8 +137,8 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
     // is what the cue windows are written in.
     if (cutSkips && !skips.empty()) {
         std::vector<std::string> windows;
-        for (const model::Cue *cue : skips)
-            windows.push_back(timeWindow(secondsFixed(cue->startMs(), 3), secondsFixed(cue->endMs(), 3)));
+        for (const model::PlannedCue *cue : skips)
+            windows.push_back(timeWindow(secondsFixed(cue->startMs, 3), secondsFixed(cue->endMs, 3)));
         const std::string condition = "not(" + joined(windows, "+") + ")";
         videoFilters.push_back("select='" + condition + "',setpts=N/FRAME_RATE/TB");
         audioFilters.push_back("aselect='" + condition + "',asetpts=N/SR/TB");

@@ -13,26 +13,27 @@ namespace veilcast::exporters {
 namespace {
 
 // One table row per cue, joined by a comma and a line feed; the last row has no comma.
-std::string cueRows(const std::vector<const model::Cue *> &cues)
+std::string cueRows(const std::vector<const model::PlannedCue *> &cues)
 {
     std::string rows;
     for (size_t i = 0; i < cues.size(); ++i) {
-        const model::Cue &cue = *cues[i];
-        std::string label = cue.label().value_or("");
+        const model::PlannedCue &cue = *cues[i];
+        std::string label = cue.label.value_or("");
         if (label.empty())
-            label = cue.category();
+            label = cue.category;
         if (i > 0)
             rows += ",\n";
-        rows += "    { startSec = " + secondsFixed(cue.startMs(), 2)
-                + ", endSec = " + secondsFixed(cue.endMs(), 2) + ", action = \"" + luaStringBody(cue.action())
-                + "\", type = \"" + luaStringBody(cue.type()) + "\", label = \"" + luaStringBody(label)
+        rows += "    { startSec = " + secondsFixed(cue.startMs, 2)
+                + ", endSec = " + secondsFixed(cue.endMs, 2) + ", action = \"" + luaStringBody(cue.actionName)
+                + "\", type = \"" + luaStringBody(cue.typeName) + "\", label = \"" + luaStringBody(label)
                 + "\" }";
     }
     return rows;
 }
 
 // The placeholders both VLC files share: the embedded table of enabled cues in start order.
-LuaTemplateValues cueTableValues(const model::Project &project, const std::vector<const model::Cue *> &cues)
+LuaTemplateValues cueTableValues(const model::Project &project,
+                                 const std::vector<const model::PlannedCue *> &cues)
 {
     return {{"title_comment", luaCommentText(project.title())}, {"cue_rows", cueRows(cues)}};
 }
@@ -54,7 +55,8 @@ constexpr std::string_view kExtensionNotes[] = {
 std::string generateVlcExtension(const model::Project &project)
 {
     const std::string title = project.title();
-    const auto cues = enabledCuesByStart(project);
+    const model::CensorPlan plan = model::CensorPlan::build(project);
+    const auto cues = enabledCuesByStart(plan);
     LuaTemplateValues values = cueTableValues(project, cues);
     values["banner"] = luaBanner("Veilcast VLC Media Player Extension", title, kExtensionNotes);
     values["web_address"] = identity::kWebAddress;
@@ -77,7 +79,8 @@ std::string generateVlcInterface(const model::Project &project)
         "  Activating the extension once registers it; or start VLC with",
         startOption,
     };
-    LuaTemplateValues values = cueTableValues(project, enabledCuesByStart(project));
+    const model::CensorPlan plan = model::CensorPlan::build(project);
+    LuaTemplateValues values = cueTableValues(project, enabledCuesByStart(plan));
     values["banner"] = luaBanner("Veilcast VLC Playback Interface", project.title(), notes);
     return fillLuaTemplate(vlcInterfaceTemplate(), values);
 }

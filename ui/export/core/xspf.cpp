@@ -1,5 +1,6 @@
 #include "ui/export/core/xspf.h"
 
+#include "ui/export/core/cueorder.h"
 #include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 
@@ -25,20 +26,16 @@ std::vector<PlaySegment> computePlaySegments(const model::Project &project)
     const double duration = project.durationMs();
     const double total = duration > 1000 ? duration : 1000;
 
-    std::vector<const model::Cue *> skips;
-    for (const auto &cue : project.cues()) {
-        if (cue.enabled() && (cue.type() == "skip" || cue.action() == "skip"))
-            skips.push_back(&cue);
-    }
-    std::stable_sort(skips.begin(), skips.end(),
-                     [](const model::Cue *a, const model::Cue *b) { return a->startMs() < b->startMs(); });
-
+    // A cue of another type whose action is "skip" is cut as well: the playlist only leaves out.
+    const model::CensorPlan plan = model::CensorPlan::build(project);
     std::vector<Stretch> stretches;
-    for (const model::Cue *cue : skips) {
-        if (!stretches.empty() && cue->startMs() <= stretches.back().endMs + kMergeGapMs)
-            stretches.back().endMs = std::max(stretches.back().endMs, cue->endMs());
+    for (const model::PlannedCue *cue : enabledCuesByStart(plan)) {
+        if (cue->kind != model::CueKind::Skip && cue->action != model::CueAction::Skip)
+            continue;
+        if (!stretches.empty() && cue->startMs <= stretches.back().endMs + kMergeGapMs)
+            stretches.back().endMs = std::max(stretches.back().endMs, cue->endMs);
         else
-            stretches.push_back({cue->startMs(), cue->endMs()});
+            stretches.push_back({cue->startMs, cue->endMs});
     }
 
     std::vector<PlaySegment> segments;
