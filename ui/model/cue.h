@@ -45,9 +45,14 @@ struct CueParams
     std::optional<double> duckRatio;
 };
 
+// The one home of the default strengths: what a cue without its own params does in the studio
+// (the plan resolves them once; the settings start new cues from them) ...
 inline constexpr double kDefaultBlurRadius = 24;
 inline constexpr double kDefaultPixelBlockSize = 16;
 inline constexpr double kDefaultDuckRatio = 0.2;
+// ... and the hard-burn command's own blur default, a boxblur radius rather than the studio's
+// Gaussian one.
+inline constexpr double kHardBurnBlurRadius = 20;
 
 // One censor rule. A value over its JSON object: accessors apply the document defaults, setters
 // change only the member they name, so unknown members and their order survive every edit.
