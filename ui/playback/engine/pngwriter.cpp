@@ -8,6 +8,7 @@ namespace veilcast::media {
 
 Status writePng(const VideoFrame &frame, const std::string &path)
 {
+    initFfmpeg();
     const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!encoder)
         return fail("no PNG encoder available");
