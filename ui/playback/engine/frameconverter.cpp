@@ -64,8 +64,8 @@ bool isYuvFormat(int format)
     return descriptor && !(descriptor->flags & AV_PIX_FMT_FLAG_RGB) && descriptor->nb_components >= 3;
 }
 
-} // namespace
-
+// The encoding a decoded picture declares; when it declares none, BT.709 for high definition
+// (wider than 1024 or taller than 576) and BT.601 below, as players assume.
 ColourEncoding colourEncodingOf(const AVFrame &frame)
 {
     ColourEncoding encoding;
@@ -74,6 +74,8 @@ ColourEncoding colourEncodingOf(const AVFrame &frame)
     encoding.fullRange = frame.color_range == AVCOL_RANGE_JPEG || isJpegFormat(frame.format);
     return encoding;
 }
+
+} // namespace
 
 bool FrameConverter::prepareScaler(const ScalerKey &key, bool yuvSource)
 {

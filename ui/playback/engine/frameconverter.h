@@ -15,10 +15,6 @@ struct ColourEncoding
     bool operator==(const ColourEncoding &) const = default;
 };
 
-// The encoding a decoded picture declares; when it declares none, BT.709 for high definition
-// (wider than 1024 or taller than 576) and BT.601 below, as players assume.
-ColourEncoding colourEncodingOf(const AVFrame &frame);
-
 // Turns decoded pictures into the BGRA frames the views draw. Keeps its scaler and its pool of
 // frame buffers between calls, so one converter belongs to one thread; the frames it returns
 // may go to any thread.
