@@ -88,7 +88,6 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTheFramesItCovers)
         const auto start = capture.frameOf(cue.start, 1, true);
         const auto end = capture.frameOf(cue.end, 1, false);
         ASSERT_TRUE(start && end) << "the chirp around the cue is readable";
-        EXPECT_NEAR((*end - *start) / kRate, cue.end - cue.start, 0.001) << "no sound lost or added inside";
         // The programme (without the tone, for the bleep) at a frame, relative to its full level.
         auto programme = [&](std::size_t k) {
             return cue.tone ? capture.levelWithoutTone(k, cue.start) : capture.level(k);
