@@ -58,14 +58,14 @@ void AudioCensorEngine::warn(const std::string &message, const std::string &erro
 
 void AudioCensorEngine::init(media::AudioSource *player)
 {
-    if (m_attachedElement == player && m_ctx)
+    if (m_attachedPlayer == player && m_ctx)
         return;
     // A different player: the graph built for the previous one goes with it.
     if (m_ctx)
         destroy();
 
     m_ctx = std::make_unique<dsp::AudioGraph>(media::kOutputRate, kAnalyserWindow);
-    m_attachedElement = player;
+    m_attachedPlayer = player;
     m_ctx->setPlan(m_plan);
     m_ctx->setVolume(static_cast<float>(m_volume));
     if (m_device) {
@@ -143,7 +143,7 @@ void AudioCensorEngine::destroy()
         m_ctx->setSource(nullptr);
     m_connected = false;
     m_ctx.reset();
-    m_attachedElement = nullptr;
+    m_attachedPlayer = nullptr;
 }
 
 } // namespace veilcast::playback

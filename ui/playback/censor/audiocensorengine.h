@@ -87,7 +87,7 @@ private:
     bool m_isMutedDueToCensor = false;
     bool m_isBleeping = false;
     std::string m_activeFilterType = "none";
-    media::AudioSource *m_attachedElement = nullptr;
+    media::AudioSource *m_attachedPlayer = nullptr;
     std::minstd_rand m_random{std::random_device{}()};
 };
 

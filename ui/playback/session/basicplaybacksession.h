@@ -131,7 +131,7 @@ public:
         m_rate = rate;
         m_player.setRate(rate);
     }
-    // The user's volume reaches the sound through the audio engine's master gain; the player's
+    // The user's volume reaches the sound through the audio engine's programme gain; the player's
     // own gain stays at 1 so the two are not multiplied.
     void setVolume(double volume)
     {
