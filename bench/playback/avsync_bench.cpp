@@ -3,10 +3,6 @@
 // Usage: avsync_bench FILE [SECONDS]
 #include "ui/playback/engine/player.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,7 +21,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: avsync_bench FILE [SECONDS]\n");
         return 2;
     }
-    av_log_set_level(AV_LOG_ERROR);
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
     Player player;
     std::mutex mutex;
@@ -41,7 +36,15 @@ int main(int argc, char **argv)
         std::vector<float> block(kBlock * 2);
         auto next = std::chrono::steady_clock::now();
         while (!stop) {
-            player.audioSource().pull(block.data(), kBlock);
+            // A pull ends where a written chunk of sound ends: pull on for the rest of the block.
+            SoundRun run;
+            for (std::size_t got = 0; got < kBlock;) {
+                const std::size_t more
+                    = player.audioSource().pull(block.data() + got * 2, kBlock - got, got, run);
+                if (more == 0)
+                    break;
+                got += more;
+            }
             next += std::chrono::nanoseconds(kBlock * 1'000'000'000LL / kOutputRate);
             std::this_thread::sleep_until(next);
         }

@@ -47,13 +47,13 @@ private:
     // Video thread.
     void publishVideoFrame(AVFrame *frame, int64_t ticks, int serial);
     // Audio thread.
-    void writeSound(const AVFrame *out, int serial, double mediaSeconds, double target);
+    void writeSound(const AVFrame *out, int serial, double mediaSeconds, double rate, double target);
 
     // Presenter thread helpers.
     bool streamsFinished(int serial);
     void finishPlayback();
     void post(PlayerEvent::Type type, double value = 0);
-    void postError(PlayerErrorKind kind, std::string message);
+    void postError(PlayerErrorKind kind, std::string message, std::string codec = {});
 
     Shared &m_shared;
     const PlayerOptions m_options;
