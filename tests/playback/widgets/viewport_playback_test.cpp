@@ -29,17 +29,27 @@ const char *kSweep = R"({"id":"sweep","type":"video","action":"blackout","startM
     {"id":"a","timeMs":0,"box":{"x":0,"y":0,"w":0.25,"h":1}},
     {"id":"b","timeMs":2000,"box":{"x":0.75,"y":0,"w":0.25,"h":1}}]})";
 
-// The picture number the counting clip shows at a point of the viewport's output.
+// 3 s of 64 x 48 pictures at 25 fps, picture n a flat grey of luma 60 + 3n (lossless), so
+// every picture is well clear of the black box's near-black.
+std::filesystem::path makeBrightCountingClip(const TempDir &dir)
+{
+    return testsupport::makeMedia(dir, "count.mp4",
+                                  {"-f", "lavfi", "-i",
+                                   "nullsrc=s=64x48:r=25:d=3,geq=lum='60+3*N':cb=128:cr=128", "-c:v",
+                                   "libx264", "-qp", "0", "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p"});
+}
+
+// The picture number the clip shows at a point of the viewport's output.
 int numberAt(const QImage &shot, int x, int y)
 {
     const double luma = 16 + qGreen(shot.pixel(x, y)) * 219.0 / 255.0;
-    return static_cast<int>(std::lround((luma - 16) / 2));
+    return static_cast<int>(std::lround((luma - 60) / 3));
 }
 
 TEST(ViewportPlayback, EveryFrameShowsTheMaskOfItsOwnTime)
 {
     TempDir dir;
-    const auto clip = testsupport::makeCountingClip(dir, "count.mp4", 3, kFps, kFps, false);
+    const auto clip = makeBrightCountingClip(dir);
     media::Player player(media::PlayerOptions{.audio = false});
     testsupport::EventLog events(player);
     player.open(clip.string());
@@ -79,10 +89,12 @@ TEST(ViewportPlayback, EveryFrameShowsTheMaskOfItsOwnTime)
         SCOPED_TRACE(pictureMs);
         EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 4), 240)), 14);   // covered at its left edge
         EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 156), 240)), 14); // and at its right edge
-        if (x > 6)
-            EXPECT_GT(grey(shot.pixel(static_cast<int>(x - 4), 240)), 14); // clear just before it
-        if (x + 164 < 640)
-            EXPECT_GT(grey(shot.pixel(static_cast<int>(x + 164), 240)), 14); // and just after it
+        if (x > 6) {
+            EXPECT_GT(grey(shot.pixel(static_cast<int>(x - 4), 240)), 40); // clear just before it
+        }
+        if (x + 164 < 640) {
+            EXPECT_GT(grey(shot.pixel(static_cast<int>(x + 164), 240)), 40); // and just after it
+        }
         checked.insert(number);
     }
     player.pause();

@@ -186,7 +186,8 @@ void VideoViewport::setCues(std::vector<model::Cue> cues, model::CensorPlanPtr p
 
 double VideoViewport::pictureTimeMs() const
 {
-    return m_frame ? m_frame->timeSeconds * 1000 : m_timeMs;
+    // Whole microseconds, as the plan counts: 2.03 s is 2030 ms, not 2029.9999.
+    return m_frame ? model::msFromMediaUs(frameMediaTime(*m_frame)) : m_timeMs;
 }
 
 void VideoViewport::setSubtitles(std::vector<ViewportSubtitle> subtitles)
