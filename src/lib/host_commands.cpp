@@ -1,9 +1,9 @@
 #include "src/lib/host_commands.h"
 
 #include "src/lib/file_io.h"
-#include "src/lib/text.h"
+#include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
-#include <array>
 #include <system_error>
 
 namespace veilcast::host {
@@ -14,12 +14,12 @@ namespace {
 
 bool endsWithCensorJson(std::string_view path)
 {
-    return std::string_view(asciiLower(path)).ends_with(".censor.json");
+    return text::endsWithIgnoringAsciiCase(path, ".censor.json");
 }
 
 std::string lossyName(const fs::path &path)
 {
-    return lossyUtf8(path.string());
+    return text::lossyUtf8(path.string());
 }
 
 Result<std::string> stringArgument(const Json &args, const char *command, const char *key)
@@ -72,7 +72,7 @@ Result<Json> load_media_info(const std::string &videoPath)
         auto text = read_whole_file(videoPath);
         if (!text)
             return fail("Failed to read censor json: " + text.error());
-        if (!isValidUtf8(*text))
+        if (!text::isValidUtf8(*text))
             return fail("Failed to read censor json: stream did not contain valid UTF-8");
         companion = *text;
 
@@ -80,10 +80,9 @@ Result<Json> load_media_info(const std::string &videoPath)
         std::string stem = document.stem().string();
         if (document.has_parent_path() && stem.size() > 7 && stem.ends_with(".censor")) {
             std::string base = stem.substr(0, stem.size() - 7);
-            static constexpr std::array<const char *, 6> kVideoExtensions{".mp4", ".mkv", ".webm",
-                                                                          ".mov", ".avi", ".m4v"};
-            for (const char *extension : kVideoExtensions) {
-                fs::path candidate = document.parent_path() / (base + extension);
+            for (std::string_view extension :
+                 subtitles::mediaExtensions(subtitles::MediaUse::CompanionVideo)) {
+                fs::path candidate = document.parent_path() / (base + "." + std::string(extension));
                 if (fs::exists(candidate, ec)) {
                     video = candidate;
                     break;
@@ -103,7 +102,7 @@ Result<Json> load_media_info(const std::string &videoPath)
         const fs::path folder = video.parent_path();
         if (!isCensorJson) {
             auto text = read_whole_file(folder / (video.stem().string() + ".censor.json"));
-            if (text && isValidUtf8(*text))
+            if (text && text::isValidUtf8(*text))
                 companion = *text;
         }
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -111,13 +110,12 @@ Result<Json> load_media_info(const std::string &videoPath)
             if (!it->is_regular_file(entryError) || entryError)
                 continue;
             std::string name = it->path().filename().string();
-            std::string lower = asciiLower(name);
-            if (!std::string_view(lower).ends_with(".srt") && !std::string_view(lower).ends_with(".vtt"))
+            if (!subtitles::hasMediaExtension(name, subtitles::MediaUse::Subtitle))
                 continue;
             auto content = read_whole_file(it->path(), kMaxSubtitleBytes);
-            if (!content || !isValidUtf8(*content))
+            if (!content || !text::isValidUtf8(*content))
                 continue;
-            subtitles.push_back(Json{{"filename", lossyUtf8(name)}, {"content", std::move(*content)}});
+            subtitles.push_back(Json{{"filename", text::lossyUtf8(name)}, {"content", std::move(*content)}});
         }
     }
 

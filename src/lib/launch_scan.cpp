@@ -1,8 +1,8 @@
 #include "src/lib/launch_scan.h"
 
-#include "src/lib/text.h"
+#include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
-#include <array>
 #include <system_error>
 
 namespace veilcast::host {
@@ -63,9 +63,10 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
             auto amp = query.find('&');
             std::string_view piece = query.substr(0, amp);
             auto eq = piece.find('=');
-            std::string key = asciiLower(trim(piece.substr(0, eq)));
-            std::string_view value
-                = eq == std::string_view::npos ? std::string_view{} : trim(piece.substr(eq + 1));
+            std::string key = text::asciiLower(text::trimWhiteSpace(piece.substr(0, eq)));
+            std::string_view value = eq == std::string_view::npos
+                                         ? std::string_view{}
+                                         : text::trimWhiteSpace(piece.substr(eq + 1));
             if ((key == "path" || key == "file" || key == "video") && !value.empty()) {
                 std::string decoded = percent_decode(value);
                 if (is_network_or_device_path(decoded))
@@ -94,14 +95,8 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
 
 bool is_openable_media_path(std::string_view path)
 {
-    static constexpr std::array<std::string_view, 8> kExtensions{".mp4", ".mkv", ".webm", ".mov",
-                                                                 ".avi", ".m4v", ".ogg",  ".censor.json"};
-    std::string lower = asciiLower(path);
-    for (auto extension : kExtensions) {
-        if (std::string_view(lower).ends_with(extension))
-            return true;
-    }
-    return false;
+    return subtitles::hasMediaExtension(path, subtitles::MediaUse::OpenableVideo)
+           || text::endsWithIgnoringAsciiCase(path, ".censor.json");
 }
 
 std::string percent_decode(std::string_view text)
@@ -121,12 +116,12 @@ std::string percent_decode(std::string_view text)
         }
         bytes.push_back(c == '+' ? ' ' : c);
     }
-    return lossyUtf8(bytes);
+    return text::lossyUtf8(bytes);
 }
 
 std::string normalize_path_arg(std::string_view raw, const fs::path &cwd)
 {
-    const std::string text(stripQuotes(trim(raw)));
+    const std::string text(stripQuotes(text::trimWhiteSpace(raw)));
     if (text.empty())
         return text;
     std::error_code ec;
@@ -155,7 +150,7 @@ bool is_network_or_device_path(std::string_view path)
         return false;
     // "\\?\C:\..." is only the long form of a local path; "\\?\UNC\host\..." reaches another machine.
     if (path.size() >= 4 && path[2] == '?' && isSeparator(path[3])) {
-        std::string rest = asciiLower(path.substr(4, 4));
+        std::string rest = text::asciiLower(path.substr(4, 4));
         return rest.size() == 4 && rest.starts_with("unc") && isSeparator(rest[3]);
     }
     return true;
@@ -164,10 +159,10 @@ bool is_network_or_device_path(std::string_view path)
 std::optional<std::string> parse_launch_media_path(const std::vector<std::string> &args, const fs::path &cwd)
 {
     for (size_t i = 1; i < args.size();) {
-        std::string_view t = trim(args[i]);
+        std::string_view t = text::trimWhiteSpace(args[i]);
         if (t == "-v" || t == "-f" || t == "--file" || t == "--video") {
             if (i + 1 < args.size()) {
-                std::string_view next = trim(args[i + 1]);
+                std::string_view next = text::trimWhiteSpace(args[i + 1]);
                 if (!next.empty() && !next.starts_with('-'))
                     return normalize_path_arg(args[i + 1], cwd);
             }
@@ -175,7 +170,7 @@ std::optional<std::string> parse_launch_media_path(const std::vector<std::string
             continue;
         }
         if (t.starts_with("--video=") || t.starts_with("--file=")) {
-            std::string_view value = trim(t.substr(t.find('=') + 1));
+            std::string_view value = text::trimWhiteSpace(t.substr(t.find('=') + 1));
             if (!value.empty())
                 return normalize_path_arg(value, cwd);
             ++i;

@@ -1,6 +1,6 @@
 #include "src/lib/player_folders.h"
 
-#include "src/lib/text.h"
+#include "ui/model/text.h"
 
 #include <cstdlib>
 
@@ -18,7 +18,7 @@ Result<std::string> requiredVariable(const EnvLookup &env, const char *name)
     auto value = env(name);
     if (!value)
         return fail(std::string("Failed to read ") + name + ": " + kNotPresent);
-    if (!isValidUtf8(*value))
+    if (!text::isValidUtf8(*value))
         return fail(std::string("Failed to read ") + name + ": " + kNotUnicode);
     return *value;
 }

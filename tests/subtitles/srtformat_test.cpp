@@ -65,6 +65,9 @@ TEST(SrtReader, BlockRules)
          "1\n00:00:01,000\xC2\xA0-->\xE3\x80\x80"
          "00:00:02,000\n\xC2\xA0wide\xE2\x80\x83",
          {{1000, 2000, "wide"}}},
+        {"accented letter after a space ends a line",
+         "00:00:01,000 --> 00:00:02,000\nCaf\xC3\xA9 \xC3\xA9\n\xC3\xA9 \xC2\xA0\xC3\xA9",
+         {{1000, 2000, "Caf\xC3\xA9 \xC3\xA9\n\xC3\xA9 \xC2\xA0\xC3\xA9"}}},
         {"no-break-space-only separator",
          "00:00:01,000 --> 00:00:02,000\na\n\xC2\xA0\n00:00:03,000 --> 00:00:04,000\nb",
          {{1000, 2000, "a"}, {3000, 4000, "b"}}},
@@ -117,8 +120,10 @@ TEST(VttReader, DropsHeaderAndNonCueBlocks)
     };
     for (const auto &text : cases)
         EXPECT_EQ(lines(parseVtt(text, 1)), expected) << text;
-    // The header is gone before the blocks are counted.
-    EXPECT_EQ(parseVtt("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello", 5)[0].id, "sub-5-0");
+    // The header is gone before the blocks are counted, also behind a byte-order mark.
+    for (const std::string header : {"WEBVTT", "\xEF\xBB\xBFWEBVTT"})
+        EXPECT_EQ(parseVtt(header + "\n\n00:00:01.000 --> 00:00:02.000\nHello", 5)[0].id, "sub-5-0")
+            << header;
 }
 
 TEST(SubtitleFiles, ReaderFollowsTheExtension)

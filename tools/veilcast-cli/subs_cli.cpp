@@ -1,6 +1,7 @@
 // Subtitle commands: format conversion and re-timing, the profanity scan, and subtitle matching.
 #include "tools/veilcast-cli/cli.h"
 #include "ui/model/json.h"
+#include "ui/model/text.h"
 #include "ui/subtitles/core/medianames.h"
 #include "ui/subtitles/core/profanity.h"
 #include "ui/subtitles/core/retime.h"
@@ -101,14 +102,6 @@ void prepareHeapFor(std::size_t fileSize)
 #else
     (void)fileSize;
 #endif
-}
-
-// Subtitle files are decoded as UTF-8, which takes a leading byte-order mark off.
-std::string_view withoutBom(std::string_view text)
-{
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    return text;
 }
 
 std::optional<double> parseNumber(std::string_view text)
@@ -238,7 +231,7 @@ int runSubs(const Args &args)
     auto file = FileText::open(path);
     if (!file)
         return failure(file.error());
-    const std::string_view text = withoutBom(file.value()->view());
+    const std::string_view text = text::withoutByteOrderMark(file.value()->view());
     prepareHeapFor(text.size());
     SubtitleList cues = inputIsVtt ? subtitles::parseVtt(text) : subtitles::parseSrt(text);
     if (shiftBy)
@@ -269,8 +262,8 @@ int runScan(const Args &args)
     auto file = FileText::open(args[0]);
     if (!file)
         return failure(file.error());
-    const auto cues
-        = subtitles::profanityHitsToCues(subtitles::scanProfanity(withoutBom(file.value()->view())), action);
+    const auto cues = subtitles::profanityHitsToCues(
+        subtitles::scanProfanity(text::withoutByteOrderMark(file.value()->view())), action);
     model::Json list = model::Json::array();
     for (const auto &cue : cues)
         list.push_back(cue.json());

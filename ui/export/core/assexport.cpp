@@ -4,6 +4,7 @@
 #include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 #include "ui/model/identity.h"
+#include "ui/model/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,11 +101,11 @@ std::string generateAssSubtitles(const model::Project &project)
                              + ")\\p1}m 0 0 l " + w + " 0 " + w + " " + h + " 0 " + h + "{\\p0}");
         } else if (cue->kind == model::CueKind::Audio || cue->action == model::CueAction::Mute) {
             events.push_back("Dialogue: 5," + span + ",CensorBadge,,0,0,0,,{\\an8}[ AUDIO MUTED: "
-                             + assPlainText(upperCase(cue->category)) + " ]");
+                             + assPlainText(text::unicodeUpper(cue->category)) + " ]");
         } else if (cue->kind == model::CueKind::Skip) {
             std::string name = cue->label.value_or("");
             if (name.empty())
-                name = upperCase(cue->category);
+                name = text::unicodeUpper(cue->category);
             events.push_back("Dialogue: 5," + span
                              + ",CensorBadge,,0,0,0,,{\\an8}[ SKIP SCENE: " + assPlainText(name) + " ]");
         }

@@ -2,6 +2,7 @@
 
 #include "ui/export/core/cueorder.h"
 #include "ui/export/core/textsafety.h"
+#include "ui/model/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
     // Every text goes onto one line, so no title or label can add an event of its own.
     const std::string source
         = flattenLineBreaks(project.sourceFile().empty() ? project.title() : project.sourceFile());
-    std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(upperCase(project.title())),
+    std::vector<std::string> lines{"TITLE: " + flattenLineBreaks(text::unicodeUpper(project.title())),
                                    "FCM: NON-DROP FRAME", ""};
     int event = 1;
     for (const model::PlannedCue *cue : enabledCuesByStart(plan)) {
@@ -52,7 +53,7 @@ std::string generateCmxEdl(const model::Project &project, double frameRate)
         lines.push_back(padded(event++, 3) + "  AX       " + track + "     C        " + start + " " + end
                         + " " + start + " " + end);
         lines.push_back("* FROM CLIP: " + source);
-        lines.push_back("* CENSOR: " + flattenLineBreaks(upperCase(cue->actionName)) + " ["
+        lines.push_back("* CENSOR: " + flattenLineBreaks(text::unicodeUpper(cue->actionName)) + " ["
                         + flattenLineBreaks(cue->category) + "] - " + flattenLineBreaks(note));
         lines.push_back("");
     }

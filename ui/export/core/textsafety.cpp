@@ -1,7 +1,5 @@
 #include "ui/export/core/textsafety.h"
 
-#include <QString>
-
 namespace veilcast::exporters {
 
 std::string flattenLineBreaks(std::string_view text)
@@ -113,11 +111,6 @@ std::string xmlText(std::string_view text)
 std::string htmlText(std::string_view text)
 {
     return escapeMarkup(text, false);
-}
-
-std::string upperCase(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
 } // namespace veilcast::exporters

@@ -24,7 +24,4 @@ std::string xmlText(std::string_view text);
 // The HTML label markup VLC's dialogs render: "&", "<" and ">" as entities.
 std::string htmlText(std::string_view text);
 
-// Upper case by the Unicode rules (so "ß" becomes "SS").
-std::string upperCase(std::string_view text);
-
 } // namespace veilcast::exporters

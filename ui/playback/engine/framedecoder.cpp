@@ -46,8 +46,7 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
         av_seek_frame(format, -1, std::llround((seconds + m_file->startSeconds) * AV_TIME_BASE),
                       AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec);
-    av_frame_unref(m_best.get());
-    bool haveBest = false;
+    m_atTarget.start(target);
 
     // Returns true once the wanted picture is known.
     auto receive = [&] {
@@ -55,14 +54,7 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
             int64_t ticks = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp
                                                                              : m_frame->pts;
             int64_t duration = m_frame->pkt_duration > 0 ? m_frame->pkt_duration : nominal;
-            if (ticks != AV_NOPTS_VALUE && ticks > target && haveBest) {
-                av_frame_unref(m_frame.get());
-                return true; // the one before was on screen at the target
-            }
-            av_frame_unref(m_best.get());
-            av_frame_move_ref(m_best.get(), m_frame.get());
-            haveBest = true;
-            if (ticks == AV_NOPTS_VALUE || ticks > target || (duration > 0 && target < ticks + duration))
+            if (m_atTarget.offer(m_frame.get(), ticks, duration))
                 return true;
         }
         return false;
@@ -81,9 +73,8 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
         }
         const int64_t pts = m_packet->pts;
         const int64_t duration = m_packet->duration > 0 ? m_packet->duration : nominal;
-        const bool before = pts != AV_NOPTS_VALUE && duration > 0 && pts + duration <= target;
         const bool covers = pts != AV_NOPTS_VALUE && duration > 0 && pts <= target && target < pts + duration;
-        codec->skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        codec->skip_frame = m_atTarget.endsBeforeTarget(pts, duration) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         code = avcodec_send_packet(codec, m_packet.get());
         av_packet_unref(m_packet.get());
         if (code < 0 && code != AVERROR(EAGAIN))
@@ -100,10 +91,8 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
     }
     codec->skip_frame = AVDISCARD_DEFAULT;
     avcodec_flush_buffers(codec);
-    if (!haveBest)
-        return nullptr;
-    VideoFramePtr out = convert(m_best.get());
-    av_frame_unref(m_best.get());
+    VideoFramePtr out = m_atTarget.found() ? convert(m_atTarget.found()) : nullptr;
+    m_atTarget.stop();
     return out;
 }
 

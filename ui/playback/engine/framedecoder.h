@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/playback/engine/frameattarget.h"
 #include "ui/playback/engine/frameconverter.h"
 #include "ui/playback/engine/mediafile.h"
 
@@ -34,7 +35,7 @@ private:
     FrameConverter m_converter;
     PacketPtr m_packet = makePacket();
     FramePtr m_frame = makeFrame();
-    FramePtr m_best = makeFrame();
+    FrameAtTarget m_atTarget;
 };
 
 } // namespace veilcast::media

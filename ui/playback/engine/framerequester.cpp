@@ -1,6 +1,7 @@
 #include "ui/playback/engine/framerequester.h"
 
 #include "ui/playback/engine/framedecoder.h"
+#include "ui/playback/engine/mailbox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,24 +62,6 @@ struct FrameRequester::Worker
         changed.notify_all();
     }
 
-    std::vector<Outcome> take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(outcomes, {});
-    }
-
-    void finish(Outcome outcome)
-    {
-        std::function<void()> wakeCopy;
-        {
-            std::lock_guard lock(mutex);
-            outcomes.push_back(std::move(outcome));
-            wakeCopy = wake;
-        }
-        if (wakeCopy)
-            wakeCopy();
-    }
-
     void run()
     {
         std::unique_ptr<FrameDecoder> decoder;
@@ -118,16 +101,15 @@ struct FrameRequester::Worker
                 outcome.seconds = job.seconds;
                 outcome.frame = decoder->decodeAt(job.seconds);
             }
-            finish(std::move(outcome));
+            outcomes.post(std::move(outcome));
         }
     }
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<Job> jobs;          // guarded by mutex
-    std::vector<Outcome> outcomes; // guarded by mutex
-    std::function<void()> wake;    // guarded by mutex
-    bool stop = false;             // guarded by mutex
+    std::deque<Job> jobs; // guarded by mutex
+    bool stop = false;    // guarded by mutex
+    Mailbox<Outcome> outcomes;
     std::atomic<bool> abort{false};
     std::thread thread; // last: starts once the rest is built
 };
@@ -156,13 +138,12 @@ void FrameRequester::setSource(const std::string &path)
 
 void FrameRequester::setWakeCallback(std::function<void()> wake)
 {
-    std::lock_guard lock(m_worker->mutex);
-    m_worker->wake = std::move(wake);
+    m_worker->outcomes.setWake(std::move(wake));
 }
 
 void FrameRequester::processEvents()
 {
-    for (Worker::Outcome &outcome : m_worker->take()) {
+    for (Worker::Outcome &outcome : m_worker->outcomes.take()) {
         if (outcome.generation != m_generation)
             continue;
         if (outcome.opened) {

@@ -30,30 +30,6 @@ std::size_t Player::Shared::pull(float *interleaved, std::size_t frames) noexcep
     return count;
 }
 
-void Player::Shared::post(PlayerEvent event)
-{
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::move(event));
-        wake = m_wake;
-    }
-    if (wake)
-        wake();
-}
-
-std::vector<PlayerEvent> Player::Shared::takeEvents()
-{
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_events, {});
-}
-
-void Player::Shared::setWake(std::function<void()> wake)
-{
-    std::lock_guard lock(m_mutex);
-    m_wake = std::move(wake);
-}
-
 void Player::Shared::setFrame(VideoFramePtr frame)
 {
     std::lock_guard lock(m_mutex);
@@ -120,12 +96,12 @@ void Player::removeListener(PlayerListener *listener)
 
 void Player::setWakeCallback(std::function<void()> wake)
 {
-    m_shared->setWake(std::move(wake));
+    m_shared->events.setWake(std::move(wake));
 }
 
 void Player::processEvents()
 {
-    for (PlayerEvent &event : m_shared->takeEvents()) {
+    for (PlayerEvent &event : m_shared->events.take()) {
         if (!m_core || event.generation != m_core->generation())
             continue;
         if (event.type == PlayerEvent::Type::Error)
@@ -201,7 +177,7 @@ void Player::postOwnEvent(int type)
     event.generation = m_core->generation();
     if (event.type == PlayerEvent::Type::Position)
         event.value = position();
-    m_shared->post(std::move(event));
+    m_shared->events.post(std::move(event));
 }
 
 bool Player::play()

@@ -1,6 +1,8 @@
 #include "ui/playback/engine/playercore.h"
 
 #include "ui/playback/engine/audiofilter.h"
+#include "ui/playback/engine/decodeloop.h"
+#include "ui/playback/engine/frameattarget.h"
 #include "ui/playback/engine/frameconverter.h"
 
 #include <algorithm>
@@ -65,7 +67,7 @@ void Player::Core::post(PlayerEvent::Type type, double value)
     event.type = type;
     event.generation = m_generation;
     event.value = value;
-    m_shared.post(std::move(event));
+    m_shared.events.post(std::move(event));
 }
 
 void Player::Core::postError(PlayerErrorKind kind, std::string message)
@@ -76,7 +78,7 @@ void Player::Core::postError(PlayerErrorKind kind, std::string message)
     event.type = PlayerEvent::Type::Error;
     event.generation = m_generation;
     event.error = PlayerError{kind, std::move(message)};
-    m_shared.post(std::move(event));
+    m_shared.events.post(std::move(event));
     m_framesChanged.notify_all();
 }
 
@@ -135,7 +137,7 @@ void Player::Core::demuxMain()
     event.type = PlayerEvent::Type::Metadata;
     event.generation = m_generation;
     event.metadata = metadata;
-    m_shared.post(event);
+    m_shared.events.post(event);
     post(PlayerEvent::Type::Duration, metadata.durationSeconds);
 
     if (file.video.present())
@@ -240,92 +242,47 @@ void Player::Core::demuxMain()
 void Player::Core::videoMain()
 {
     OpenedStream &video = m_file->video;
-    AVCodecContext *codec = video.codec.get();
     const AVRational timeBase = video.timeBase();
-    FramePtr frame = makeFrame();
-    FramePtr held = makeFrame();
-    bool hasHeld = false;
+    const int64_t nominal = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, timeBase) : 0;
+    FrameAtTarget atTarget; // the picture of an accurate seek
     int serial = -1;
-    int64_t targetTicks = 0;
     int64_t lastTicks = 0;
-    bool pendingTarget = false;
-    auto drain = [&] {
-        while (avcodec_receive_frame(codec, frame.get()) >= 0) {
-            ++m_decodedFrames;
-            handleVideoFrame(frame.get(), serial, targetTicks, pendingTarget, held.get(), hasHeld, lastTicks);
-            av_frame_unref(frame.get());
-        }
+    DecodeSteps steps;
+    steps.restart = [&](const QueuedPacket &first) {
+        serial = first.serial;
+        atTarget.start(secondsToTicks(first.seekTarget + m_file->startSeconds, timeBase));
     };
-    while (auto item = m_videoPackets.pop()) {
-        if (item->serial != serial) {
-            avcodec_flush_buffers(codec);
-            serial = item->serial;
-            targetTicks = secondsToTicks(item->seekTarget + m_file->startSeconds, timeBase);
-            pendingTarget = true;
-            av_frame_unref(held.get());
-            hasHeld = false;
-        }
-        if (serial != m_shared.serial.load())
-            continue;
-        if (item->endOfStream()) {
-            avcodec_send_packet(codec, nullptr);
-            drain();
-            if (hasHeld) {
-                publishVideoFrame(held.get(), frameTicks(held.get()), serial);
-                av_frame_unref(held.get());
-                hasHeld = false;
-            }
-            avcodec_flush_buffers(codec);
-            m_videoEofSerial = serial;
-            m_framesChanged.notify_all();
-            continue;
-        }
-        AVPacket *packet = item->packet.get();
+    steps.beforeSend = [&](AVCodecContext *codec, const AVPacket &packet) {
         // Pictures wholly before the target are never shown: let the decoder skip those that
         // nothing else refers to.
-        bool beforeTarget = pendingTarget && packet->pts != AV_NOPTS_VALUE && packet->duration > 0
-                            && packet->pts + packet->duration <= targetTicks;
-        codec->skip_frame = beforeTarget ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-        int code = avcodec_send_packet(codec, packet);
-        if (code < 0 && code != AVERROR(EAGAIN))
-            ++m_decodeErrors;
-        drain();
-    }
-}
-
-void Player::Core::handleVideoFrame(AVFrame *frame, int serial, int64_t targetTicks, bool &pendingTarget,
-                                    AVFrame *held, bool &hasHeld, int64_t &lastTicks)
-{
-    int64_t ticks = frameTicks(frame);
-    int64_t nominal
-        = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, m_file->video.timeBase()) : 0;
-    if (ticks == AV_NOPTS_VALUE)
-        ticks = lastTicks + nominal;
-    lastTicks = ticks;
-    frame->best_effort_timestamp = ticks;
-    if (!pendingTarget) {
-        publishVideoFrame(frame, ticks, serial);
-        return;
-    }
-    int64_t duration = frame->pkt_duration > 0 ? frame->pkt_duration : nominal;
-    if (ticks <= targetTicks && duration > 0 && targetTicks < ticks + duration) {
-        pendingTarget = false;
-        av_frame_unref(held);
-        hasHeld = false;
-        publishVideoFrame(frame, ticks, serial);
-    } else if (ticks <= targetTicks) {
-        av_frame_unref(held);
-        av_frame_move_ref(held, frame);
-        hasHeld = true;
-    } else {
-        pendingTarget = false;
-        if (hasHeld) {
-            publishVideoFrame(held, frameTicks(held), serial);
-            av_frame_unref(held);
-            hasHeld = false;
+        codec->skip_frame
+            = atTarget.endsBeforeTarget(packet.pts, packet.duration) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    };
+    steps.frame = [&](AVFrame *frame) {
+        int64_t ticks = frameTicks(frame);
+        if (ticks == AV_NOPTS_VALUE)
+            ticks = lastTicks + nominal;
+        lastTicks = ticks;
+        frame->best_effort_timestamp = ticks;
+        if (!atTarget.searching()) {
+            publishVideoFrame(frame, ticks, serial);
+            return;
         }
-        publishVideoFrame(frame, ticks, serial);
-    }
+        if (!atTarget.offer(frame, ticks, frame->pkt_duration > 0 ? frame->pkt_duration : nominal))
+            return;
+        publishVideoFrame(atTarget.found(), frameTicks(atTarget.found()), serial);
+        if (AVFrame *following = atTarget.following())
+            publishVideoFrame(following, frameTicks(following), serial);
+        atTarget.stop();
+    };
+    steps.ended = [&] {
+        if (AVFrame *held = atTarget.found())
+            publishVideoFrame(held, frameTicks(held), serial);
+        atTarget.stop();
+        m_videoEofSerial = serial;
+        m_framesChanged.notify_all();
+    };
+    runDecodeLoop(m_videoPackets, video.codec.get(), m_shared.serial, steps, m_decodedFrames, m_decodeErrors);
 }
 
 void Player::Core::publishVideoFrame(AVFrame *frame, int64_t ticks, int serial)
@@ -352,9 +309,7 @@ void Player::Core::publishVideoFrame(AVFrame *frame, int64_t ticks, int serial)
 void Player::Core::audioMain()
 {
     OpenedStream &audio = m_file->audio;
-    AVCodecContext *codec = audio.codec.get();
     const AVRational timeBase = audio.timeBase();
-    FramePtr frame = makeFrame();
     FramePtr out = makeFrame();
     AudioFilter filter;
     int serial = -1;
@@ -394,41 +349,24 @@ void Player::Core::audioMain()
             ++m_decodeErrors;
         takeOutput();
     };
-    auto drain = [&] {
-        while (avcodec_receive_frame(codec, frame.get()) >= 0) {
-            ++m_decodedFrames;
-            feed(frame.get());
-            av_frame_unref(frame.get());
-        }
+    DecodeSteps steps;
+    steps.restart = [&](const QueuedPacket &first) {
+        filter.reset();
+        m_shared.ring.discardAll();
+        serial = first.serial;
+        target = first.seekTarget;
+        baseKnown = false;
     };
-    while (auto item = m_audioPackets.pop()) {
-        if (item->serial != serial) {
-            avcodec_flush_buffers(codec);
-            filter.reset();
-            m_shared.ring.discardAll();
-            serial = item->serial;
-            target = item->seekTarget;
-            baseKnown = false;
-        }
-        if (serial != m_shared.serial.load())
-            continue;
-        if (item->endOfStream()) {
-            avcodec_send_packet(codec, nullptr);
-            drain();
-            if (filter.configured() && filter.send(nullptr))
-                takeOutput();
-            filter.reset();
-            baseKnown = false;
-            avcodec_flush_buffers(codec);
-            m_audioEofSerial = serial;
-            m_framesChanged.notify_all();
-            continue;
-        }
-        int code = avcodec_send_packet(codec, item->packet.get());
-        if (code < 0 && code != AVERROR(EAGAIN))
-            ++m_decodeErrors;
-        drain();
-    }
+    steps.frame = feed;
+    steps.ended = [&] {
+        if (filter.configured() && filter.send(nullptr))
+            takeOutput();
+        filter.reset();
+        baseKnown = false;
+        m_audioEofSerial = serial;
+        m_framesChanged.notify_all();
+    };
+    runDecodeLoop(m_audioPackets, audio.codec.get(), m_shared.serial, steps, m_decodedFrames, m_decodeErrors);
 }
 
 void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSeconds, double target)

@@ -45,8 +45,6 @@ private:
     void presentMain();
 
     // Video thread.
-    void handleVideoFrame(AVFrame *frame, int serial, int64_t targetTicks, bool &pendingTarget, AVFrame *held,
-                          bool &hasHeld, int64_t &lastTicks);
     void publishVideoFrame(AVFrame *frame, int64_t ticks, int serial);
     // Audio thread.
     void writeSound(const AVFrame *out, int serial, double mediaSeconds, double target);

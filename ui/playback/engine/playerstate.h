@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/playback/engine/audioring.h"
+#include "ui/playback/engine/mailbox.h"
 #include "ui/playback/engine/mediaclock.h"
 #include "ui/playback/engine/player.h"
 
@@ -40,9 +41,7 @@ struct Player::Shared final : AudioSource
     // Audio thread only.
     std::size_t pull(float *interleaved, std::size_t frames) noexcept override;
 
-    void post(PlayerEvent event);
-    std::vector<PlayerEvent> takeEvents();
-    void setWake(std::function<void()> wake);
+    Mailbox<PlayerEvent> events;
 
     void setFrame(VideoFramePtr frame);
     VideoFramePtr frame() const;
@@ -55,8 +54,6 @@ struct Player::Shared final : AudioSource
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<PlayerEvent> m_events;                  // guarded by m_mutex
-    std::function<void()> m_wake;                       // guarded by m_mutex
     VideoFramePtr m_frame;                              // guarded by m_mutex
     MediaMetadata m_metadata;                           // guarded by m_mutex
     std::function<void(double, double)> m_syncObserver; // guarded by m_mutex

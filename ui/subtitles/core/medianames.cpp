@@ -1,6 +1,7 @@
 #include "ui/subtitles/core/medianames.h"
 
-#include "ui/subtitles/core/textblocks.h"
+#include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -57,17 +58,6 @@ constexpr std::array kLanguages{
 
 // Folders in which subtitles of the one video beside them are commonly kept.
 constexpr std::array kSubtitleFolders{"subs"sv, "subtitles"sv, "sub"sv, "caption"sv, "captions"sv};
-
-constexpr std::array kChoosableVideoExtensions{"mp4"sv, "mkv"sv, "webm"sv, "mov"sv,
-                                               "ogg"sv, "avi"sv, "m4v"sv};
-constexpr std::array kOtherVideoExtensions{"mp4"sv, "mkv"sv, "webm"sv, "mov"sv,
-                                           "avi"sv, "wmv"sv, "m4v"sv,  "flv"sv};
-constexpr std::array kSubtitleExtensions{"srt"sv, "vtt"sv};
-
-std::string lowerCase(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
-}
 
 template<std::size_t N> bool contains(const std::array<std::string_view, N> &list, std::string_view value)
 {
@@ -128,13 +118,6 @@ std::optional<int> yearIn(std::string_view name)
     return std::nullopt;
 }
 
-std::string extensionOf(std::string_view name)
-{
-    const std::string_view base = fileNameOf(name);
-    const std::size_t dot = base.rfind('.');
-    return dot == std::string_view::npos ? std::string() : lowerCase(base.substr(dot + 1));
-}
-
 bool hasToken(const std::vector<std::string> &tokens, std::string_view token)
 {
     return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -148,7 +131,7 @@ bool startsWith(std::string_view text, std::string_view prefix)
 // A folder of the path, between two separators, that holds subtitles by convention.
 bool inSubtitleFolder(std::string_view path)
 {
-    const std::string lowered = lowerCase(path);
+    const std::string lowered = text::unicodeLower(path);
     std::size_t start = lowered.find_first_of("/\\");
     while (start != std::string::npos) {
         const std::size_t stop = lowered.find_first_of("/\\", start + 1);
@@ -193,13 +176,13 @@ std::string_view withoutExtension(std::string_view name)
 
 std::vector<std::string> nameTokens(std::string_view name)
 {
-    const std::string lowered = lowerCase(name);
+    const std::string lowered = text::unicodeLower(name);
     const std::string_view text = lowered;
     std::vector<std::string> tokens;
     std::size_t start = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t length = whiteSpaceLengthAt(text, at);
+        std::size_t length = text::whiteSpaceLengthAt(text, at);
         if (length == 0 && isNameSeparator(text[at]))
             length = 1;
         if (length == 0) {
@@ -218,17 +201,17 @@ std::vector<std::string> nameTokens(std::string_view name)
 
 bool isChoosableVideoName(std::string_view name)
 {
-    return contains(kChoosableVideoExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::OpenableVideo);
 }
 
 bool isOtherVideoName(std::string_view name)
 {
-    return contains(kOtherVideoExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::OtherVideo);
 }
 
 bool isSubtitleName(std::string_view name)
 {
-    return contains(kSubtitleExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::Subtitle);
 }
 
 VideoNameInfo parseVideoName(std::string_view nameOrPath)
@@ -236,7 +219,7 @@ VideoNameInfo parseVideoName(std::string_view nameOrPath)
     VideoNameInfo info;
     info.raw = std::string(fileNameOf(nameOrPath));
     const std::string_view bare = withoutExtension(info.raw);
-    info.stem = lowerCase(bare);
+    info.stem = text::unicodeLower(bare);
     info.year = yearIn(bare);
     const std::string yearDigits = info.year ? std::to_string(*info.year) : std::string();
 
@@ -302,7 +285,7 @@ SubtitleScore scoreSubtitle(std::string_view subtitleNameOrPath, const VideoName
         return SubtitleScore{0, {}, info.language, info.isForced, info.isSdh};
     };
 
-    const std::string name = lowerCase(info.cleanName);
+    const std::string name = text::unicodeLower(info.cleanName);
     if (name == video.stem)
         return scored(100, true);
     if (startsWith(name, video.stem)) {

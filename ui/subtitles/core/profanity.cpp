@@ -1,5 +1,6 @@
 #include "ui/subtitles/core/profanity.h"
 
+#include "ui/model/text.h"
 #include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/srtformat.h"
 #include "ui/subtitles/core/textblocks.h"
@@ -9,11 +10,6 @@
 namespace veilcast::subtitles {
 
 namespace {
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isWordCharacter(char c)
 {
@@ -27,7 +23,7 @@ bool beginsAWord(std::string_view text, std::string_view word)
         return false;
     const auto matchesAt = [&](std::size_t at) {
         for (std::size_t i = 0; i < word.size(); ++i) {
-            if (text[at + i] != asciiLower(word[i]))
+            if (text[at + i] != text::asciiLower(word[i]))
                 return false;
         }
         return true;
@@ -97,7 +93,8 @@ std::vector<ProfanityHit> scanProfanity(std::string_view srtText, const std::vec
                     text.push_back(' ');
                 text.append(lines[j]);
             }
-            std::transform(text.begin(), text.end(), text.begin(), asciiLower);
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](char c) { return text::asciiLower(c); });
             for (const auto &word : words) {
                 if (beginsAWord(text, word))
                     hits.push_back({word, timing->startMs, timing->endMs, 0.95});

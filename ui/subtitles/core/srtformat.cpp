@@ -1,5 +1,6 @@
 #include "ui/subtitles/core/srtformat.h"
 
+#include "ui/model/text.h"
 #include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/textblocks.h"
 #include "ui/subtitles/core/timecode.h"
@@ -43,16 +44,7 @@ std::string joinLines(const std::vector<std::string_view> &lines, std::size_t fr
 bool startsWithWebVtt(std::string_view text)
 {
     constexpr std::string_view kMagic = "webvtt";
-    if (text.size() < kMagic.size())
-        return false;
-    for (std::size_t i = 0; i < kMagic.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kMagic[i])
-            return false;
-    }
-    return true;
+    return text::equalsIgnoringAsciiCase(text.substr(0, kMagic.size()), kMagic);
 }
 
 constexpr std::size_t kPieceSize = 1 << 20;
@@ -145,6 +137,8 @@ SubtitleList parseSrt(std::string_view text)
 
 SubtitleList parseVtt(std::string_view text, std::int64_t nowMs)
 {
+    // The byte-order mark is white space to the reader, so it must not hide the header either.
+    text = text::withoutByteOrderMark(text);
     if (startsWithWebVtt(text)) {
         std::size_t at = text.find_first_of("\r\n");
         if (at == std::string_view::npos)
@@ -163,10 +157,7 @@ SubtitleList parseVtt(std::string_view text)
 
 bool isVttFileName(std::string_view fileName)
 {
-    if (fileName.size() < 4)
-        return false;
-    const std::string_view tail = fileName.substr(fileName.size() - 4);
-    return tail[0] == '.' && (tail[1] | 0x20) == 'v' && (tail[2] | 0x20) == 't' && (tail[3] | 0x20) == 't';
+    return text::endsWithIgnoringAsciiCase(fileName, ".vtt");
 }
 
 SubtitleList parseSubtitleFile(std::string_view fileName, std::string_view text)

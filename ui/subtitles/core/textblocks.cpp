@@ -1,20 +1,16 @@
 #include "ui/subtitles/core/textblocks.h"
 
+#include "ui/model/text.h"
+
 #include <cstring>
 
 namespace veilcast::subtitles {
 
+using text::trimWhiteSpace;
+using text::whiteSpaceLengthAt;
+using text::whiteSpaceLengthBefore;
+
 namespace {
-
-unsigned char byteAt(std::string_view text, std::size_t at)
-{
-    return static_cast<unsigned char>(text[at]);
-}
-
-bool isAsciiWhiteSpace(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 bool isDigit(char c)
 {
@@ -93,70 +89,6 @@ std::optional<double> timeStartingAt(std::string_view line, std::size_t start)
 }
 
 } // namespace
-
-std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t at)
-{
-    const std::size_t left = text.size() - at;
-    const unsigned char c = byteAt(text, at);
-    if (c < 0x80)
-        return isAsciiWhiteSpace(c) ? 1 : 0;
-    if (c == 0xC2 && left >= 2) {
-        const unsigned char b = byteAt(text, at + 1);
-        return b == 0x85 || b == 0xA0 ? 2 : 0;
-    }
-    if (left < 3)
-        return 0;
-    const unsigned char b = byteAt(text, at + 1);
-    const unsigned char d = byteAt(text, at + 2);
-    switch (c) {
-    case 0xE1: // U+1680 ogham space mark
-        return b == 0x9A && d == 0x80 ? 3 : 0;
-    case 0xE2: // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F
-        if (b == 0x80)
-            return (d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF ? 3 : 0;
-        return b == 0x81 && d == 0x9F ? 3 : 0;
-    case 0xE3: // U+3000 ideographic space
-        return b == 0x80 && d == 0x80 ? 3 : 0;
-    case 0xEF: // U+FEFF byte-order mark
-        return b == 0xBB && d == 0xBF ? 3 : 0;
-    default:
-        return 0;
-    }
-}
-
-std::size_t whiteSpaceLengthBefore(std::string_view text, std::size_t end)
-{
-    if (end == 0)
-        return 0;
-    const unsigned char last = byteAt(text, end - 1);
-    if (last < 0x80)
-        return isAsciiWhiteSpace(last) ? 1 : 0;
-    // A two-byte form starts with 0xC2, which can never be the middle byte of a three-byte form.
-    if (end >= 2 && byteAt(text, end - 2) == 0xC2)
-        return whiteSpaceLengthAt(text, end - 2);
-    if (end >= 3)
-        return whiteSpaceLengthAt(text, end - 3);
-    return 0;
-}
-
-std::string_view trimWhiteSpace(std::string_view text)
-{
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const std::size_t length = whiteSpaceLengthAt(text, begin);
-        if (length == 0)
-            break;
-        begin += length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        const std::size_t length = whiteSpaceLengthBefore(text, end);
-        if (length == 0)
-            break;
-        end -= length;
-    }
-    return text.substr(begin, end - begin);
-}
 
 BlockReader::BlockReader(std::string_view text, LineBreaks breaks)
     : m_text(trimWhiteSpace(text))

@@ -1,22 +1,15 @@
 #pragma once
 
-// The lexical layer shared by the subtitle readers and the profanity scanner: Unicode white space
-// over UTF-8, block splitting at blank lines, and the timing line. Written as single passes over
-// string views, since the readers meet files of tens of megabytes.
+// The lexical layer shared by the subtitle readers and the profanity scanner: block splitting at
+// blank lines and the timing line, with the white space of ui/model/text.h (the byte-order mark
+// included). Written as single passes over string views, since the readers meet files of tens of
+// megabytes.
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace veilcast::subtitles {
-
-// Byte length of the white-space character that starts at `at` (0 when there is none). White
-// space is the Unicode White_Space set plus the byte-order mark.
-std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t at);
-// Byte length of the white-space character that ends just before `end` (0 when there is none).
-std::size_t whiteSpaceLengthBefore(std::string_view text, std::size_t end);
-
-std::string_view trimWhiteSpace(std::string_view text);
 
 // How line breaks are recognised: the readers treat CR LF, lone CR and LF alike; the scanner only
 // breaks at LF and leaves a CR to the trimming of each line.

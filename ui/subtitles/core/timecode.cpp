@@ -1,6 +1,6 @@
 #include "ui/subtitles/core/timecode.h"
 
-#include "ui/subtitles/core/textblocks.h"
+#include "ui/model/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -66,7 +66,7 @@ std::string formatVttTime(double ms)
 
 double parseSubtitleTime(std::string_view text)
 {
-    const std::string_view trimmed = trimWhiteSpace(text);
+    const std::string_view trimmed = text::trimWhiteSpace(text);
     double fields[4] = {};
     int count = 0;
     std::size_t start = 0;
