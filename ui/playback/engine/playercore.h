@@ -53,7 +53,7 @@ private:
     bool streamsFinished(int serial);
     void finishPlayback();
     void post(PlayerEvent::Type type, double value = 0);
-    void postError(PlayerErrorKind kind, std::string message);
+    void postError(PlayerErrorKind kind, std::string message, std::string codec = {});
 
     Shared &m_shared;
     const PlayerOptions m_options;
