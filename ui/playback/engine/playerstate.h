@@ -39,7 +39,8 @@ struct Player::Shared final : AudioSource
     AudioRing ring{16384};
 
     // Audio thread only.
-    std::size_t pull(float *interleaved, std::size_t frames) noexcept override;
+    std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
+                     SoundRun &run) noexcept override;
 
     Mailbox<PlayerEvent> events;
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/cue.h"
 #include "ui/playback/engine/player.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,13 +24,15 @@ struct SessionHooks
     std::function<void(const media::PlayerError &)> onError;
 };
 
-// The headless playback core the studio controller wraps: the Project's cue list, the player,
-// the studio clock, the audio censor engine and the auto-skip engine, and the playback step run
-// on every display refresh while playing. One thread (the UI thread); no locks.
+// The headless playback core the studio controller wraps: the censor plan and the cue list it was
+// built from, the player, the studio clock, the audio censor engine and the auto-skip engine, and
+// the playback step run on every display refresh while playing. One thread (the UI thread); no
+// locks.
 //
-// `AudioEngine` offers init(AudioSource *), resumeContext(), update(timeMs, cues, volume);
-// `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) -> optional decision {targetMs, cue}
-// and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
+// `AudioEngine` offers init(AudioSource *), resumeContext(), setPlan(plan), update(timeMs, volume):
+// it censors the sound on the audio thread from the plan it was given, so the step only tells it
+// the time heard and the volume. `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) ->
+// optional decision {targetMs, cue} and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
 template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
 {
 public:
@@ -71,15 +75,33 @@ public:
         m_error.reset();
         m_autoplayPending = true;
     }
-    void setCues(std::vector<model::Cue> cues) { m_cues = std::move(cues); }
+    // The compiled document: the audio engine applies it from the next rendered frame on.
+    void setPlan(model::CensorPlanPtr plan)
+    {
+        m_plan = std::move(plan);
+        m_audio.setPlan(audioPlan());
+    }
+    const model::CensorPlanPtr &plan() const { return m_plan; }
+    // A cue list, compiled into a plan here; the auto-skip engine reads the list itself.
+    void setCues(std::vector<model::Cue> cues)
+    {
+        m_cues = std::move(cues);
+        setPlan(std::make_shared<const model::CensorPlan>(model::CensorPlan::build(m_cues)));
+    }
     const std::vector<model::Cue> &cues() const { return m_cues; }
 
     // ---- settings the step reads ----
 
     void setAutoSkip(bool on) { m_autoSkip = on; }
     bool autoSkip() const { return m_autoSkip; }
-    // The timeline's audio track bypass: the audio engine then gets no cues at all.
-    void setAudioBypassed(bool bypassed) { m_audioBypassed = bypassed; }
+    // The timeline's audio track bypass: the audio engine then gets an empty plan.
+    void setAudioBypassed(bool bypassed)
+    {
+        if (bypassed == m_audioBypassed)
+            return;
+        m_audioBypassed = bypassed;
+        m_audio.setPlan(audioPlan());
+    }
     bool audioBypassed() const { return m_audioBypassed; }
 
     // ---- transport ----
@@ -109,7 +131,7 @@ public:
         m_rate = rate;
         m_player.setRate(rate);
     }
-    // The user's volume reaches the sound through the audio engine's master gain; the player's
+    // The user's volume reaches the sound through the audio engine's programme gain; the player's
     // own gain stays at 1 so the two are not multiplied.
     void setVolume(double volume)
     {
@@ -152,12 +174,8 @@ public:
     media::VideoFramePtr currentFrame() const { return m_player.currentFrame(); }
 
 private:
-    const std::vector<model::Cue> &audioCues() const
-    {
-        static const std::vector<model::Cue> none;
-        return m_audioBypassed ? none : m_cues;
-    }
-    void updateAudio(double timeMs) { m_audio.update(timeMs, audioCues(), m_muted ? 0.0 : m_volume); }
+    model::CensorPlanPtr audioPlan() const { return m_audioBypassed ? nullptr : m_plan; }
+    void updateAudio(double timeMs) { m_audio.update(timeMs, m_muted ? 0.0 : m_volume); }
 
     void takeMetadata(double durationSeconds, int width, int height)
     {
@@ -213,6 +231,7 @@ private:
     AudioEngine m_audio;
     SkipEngine m_skips;
     SessionHooks m_hooks;
+    model::CensorPlanPtr m_plan;
     std::vector<model::Cue> m_cues;
     bool m_autoSkip = true;
     bool m_audioBypassed = false;
