@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/cue.h"
 #include "ui/playback/engine/player.h"
 
@@ -16,19 +17,22 @@ namespace veilcast::playback {
 // What the studio is told about the session beyond the values it can read back.
 struct SessionHooks
 {
-    // After an automatic jump was made from `fromMs` (the step's clock reading).
+    // After the player jumped over a skip from `fromMs` (where the skip starts, or where a seek or
+    // play inside it would have started) to `targetMs`.
     std::function<void(const model::Cue &cue, double fromMs, double targetMs)> onAutoSkip;
     std::function<void()> onEnded;
     std::function<void(const media::PlayerError &)> onError;
 };
 
-// The headless playback core the studio controller wraps: the Project's cue list, the player,
-// the studio clock, the audio censor engine and the auto-skip engine, and the playback step run
-// on every display refresh while playing. One thread (the UI thread); no locks.
+// The headless playback core the studio controller wraps: the censor plan, the player, the
+// studio clock, the audio censor engine and the auto-skip engine, and the playback step run on
+// every display refresh while playing. One thread (the UI thread); no locks. The player enforces
+// the skips on media time; the session announces its jumps and keeps the approaching skip.
 //
 // `AudioEngine` offers init(AudioSource *), resumeContext(), update(timeMs, cues, volume);
-// `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) -> optional decision {targetMs, cue}
-// and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
+// `SkipEngine` offers checkAutoSkip(fromMs, targetMs, cueIndex) -> optional decision {targetMs,
+// cueIndex} for each jump of the player, and getApproachingSkip(timeMs, plan, windowMs) -> the
+// planned cue or null.
 template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
 {
 public:
@@ -71,13 +75,25 @@ public:
         m_error.reset();
         m_autoplayPending = true;
     }
-    void setCues(std::vector<model::Cue> cues) { m_cues = std::move(cues); }
+    // The compiled document every part of playback reads; the player gets it at once.
+    void setPlan(model::CensorPlanPtr plan)
+    {
+        m_plan = plan ? std::move(plan) : std::make_shared<const model::CensorPlan>();
+        m_player.setPlan(m_plan);
+    }
+    const model::CensorPlanPtr &plan() const { return m_plan; }
+    // The document's cue list: kept for the audio engine, and compiled into the plan.
+    void setCues(std::vector<model::Cue> cues)
+    {
+        m_cues = std::move(cues);
+        setPlan(std::make_shared<const model::CensorPlan>(model::CensorPlan::build(m_cues)));
+    }
     const std::vector<model::Cue> &cues() const { return m_cues; }
 
-    // ---- settings the step reads ----
+    // ---- settings ----
 
-    void setAutoSkip(bool on) { m_autoSkip = on; }
-    bool autoSkip() const { return m_autoSkip; }
+    void setAutoSkip(bool on) { m_player.setAutoSkip(on); }
+    bool autoSkip() const { return m_player.autoSkip(); }
     // The timeline's audio track bypass: the audio engine then gets no cues at all.
     void setAudioBypassed(bool bypassed) { m_audioBypassed = bypassed; }
     bool audioBypassed() const { return m_audioBypassed; }
@@ -126,14 +142,8 @@ public:
             return;
         const double t = m_player.position() * 1000;
         m_currentTimeMs = t;
-        if (auto decision = m_skips.checkAutoSkip(t, m_cues, m_autoSkip)) {
-            const double target = decision->targetMs;
-            m_player.seek(target / 1000);
-            m_currentTimeMs = target;
-            if (m_hooks.onAutoSkip)
-                m_hooks.onAutoSkip(decision->cue, t, target);
-        }
-        m_upcomingSkip = m_skips.getApproachingSkip(t, m_cues, kApproachWindowMs);
+        const model::PlannedCue *upcoming = m_skips.getApproachingSkip(t, *m_plan, kApproachWindowMs);
+        m_upcomingSkip = upcoming ? std::optional<model::Cue>(documentCue(upcoming->index)) : std::nullopt;
         updateAudio(t);
     }
 
@@ -152,6 +162,25 @@ public:
     media::VideoFramePtr currentFrame() const { return m_player.currentFrame(); }
 
 private:
+    // The document's own cue behind a planned one: from the cue list when the plan was built from
+    // it, otherwise rebuilt from what the plan holds.
+    model::Cue documentCue(std::size_t index) const
+    {
+        const model::PlannedCue &planned = m_plan->cues().at(index);
+        if (index < m_cues.size() && m_cues[index].id() == planned.id)
+            return m_cues[index];
+        model::Json json
+            = {{"id", planned.id},           {"type", planned.typeName}, {"action", planned.actionName},
+               {"startMs", planned.startMs}, {"endMs", planned.endMs},   {"category", planned.category}};
+        if (planned.label)
+            json["label"] = *planned.label;
+        if (planned.reason)
+            json["reason"] = *planned.reason;
+        if (!planned.enabled)
+            json["enabled"] = false;
+        return model::Cue(std::move(json));
+    }
+
     const std::vector<model::Cue> &audioCues() const
     {
         static const std::vector<model::Cue> none;
@@ -192,6 +221,15 @@ private:
         m_currentTimeMs = seconds * 1000;
         updateAudio(m_currentTimeMs);
     }
+    void onSkip(const media::SkipJump &jump) override
+    {
+        const double fromMs = jump.fromSeconds * 1000;
+        const double targetMs = jump.landingSeconds * 1000;
+        m_currentTimeMs = m_durationMs > 0 ? std::min(targetMs, m_durationMs) : targetMs;
+        auto decision = m_skips.checkAutoSkip(fromMs, targetMs, jump.cueIndex);
+        if (decision && m_hooks.onAutoSkip && decision->cueIndex < m_plan->cues().size())
+            m_hooks.onAutoSkip(documentCue(decision->cueIndex), fromMs, decision->targetMs);
+    }
     void onPlay() override { m_isPlaying = true; }
     void onPause() override { m_isPlaying = false; }
     void onEnd() override
@@ -213,8 +251,8 @@ private:
     AudioEngine m_audio;
     SkipEngine m_skips;
     SessionHooks m_hooks;
+    model::CensorPlanPtr m_plan = std::make_shared<const model::CensorPlan>();
     std::vector<model::Cue> m_cues;
-    bool m_autoSkip = true;
     bool m_audioBypassed = false;
     bool m_isPlaying = false;
     bool m_autoplayPending = false;
