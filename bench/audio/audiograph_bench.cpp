@@ -1,7 +1,7 @@
 // Render cost of one 1024-frame device callback (21.3 ms of sound at 48 kHz), with the programme
 // ducking and with a bleep sounding, the heaviest case the censor engine produces.
-#include "ui/playback/audio/audiosource.h"
 #include "ui/playback/dsp/audiograph.h"
+#include "ui/playback/dsp/audiosource.h"
 
 #include <benchmark/benchmark.h>
 

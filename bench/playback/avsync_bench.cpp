@@ -3,10 +3,6 @@
 // Usage: avsync_bench FILE [SECONDS]
 #include "ui/playback/engine/player.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,7 +21,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: avsync_bench FILE [SECONDS]\n");
         return 2;
     }
-    av_log_set_level(AV_LOG_ERROR);
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
     Player player;
     std::mutex mutex;

@@ -3,10 +3,6 @@
 // Usage: frameseek_bench FILE SECONDS...
 #include "ui/playback/engine/framerequester.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,7 +34,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: frameseek_bench FILE SECONDS...\n");
         return 2;
     }
-    av_log_set_level(AV_LOG_ERROR);
     FrameRequester requester;
     requester.setSource(argv[1]);
     while (!requester.hasMetadata() && !requester.error()) {

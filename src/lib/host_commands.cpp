@@ -2,8 +2,8 @@
 
 #include "src/lib/file_io.h"
 #include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
-#include <array>
 #include <system_error>
 
 namespace veilcast::host {
@@ -80,10 +80,9 @@ Result<Json> load_media_info(const std::string &videoPath)
         std::string stem = document.stem().string();
         if (document.has_parent_path() && stem.size() > 7 && stem.ends_with(".censor")) {
             std::string base = stem.substr(0, stem.size() - 7);
-            static constexpr std::array<const char *, 6> kVideoExtensions{".mp4", ".mkv", ".webm",
-                                                                          ".mov", ".avi", ".m4v"};
-            for (const char *extension : kVideoExtensions) {
-                fs::path candidate = document.parent_path() / (base + extension);
+            for (std::string_view extension :
+                 subtitles::mediaExtensions(subtitles::MediaUse::CompanionVideo)) {
+                fs::path candidate = document.parent_path() / (base + "." + std::string(extension));
                 if (fs::exists(candidate, ec)) {
                     video = candidate;
                     break;
@@ -111,8 +110,7 @@ Result<Json> load_media_info(const std::string &videoPath)
             if (!it->is_regular_file(entryError) || entryError)
                 continue;
             std::string name = it->path().filename().string();
-            if (!text::endsWithIgnoringAsciiCase(name, ".srt")
-                && !text::endsWithIgnoringAsciiCase(name, ".vtt"))
+            if (!subtitles::hasMediaExtension(name, subtitles::MediaUse::Subtitle))
                 continue;
             auto content = read_whole_file(it->path(), kMaxSubtitleBytes);
             if (!content || !text::isValidUtf8(*content))

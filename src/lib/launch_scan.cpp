@@ -1,8 +1,8 @@
 #include "src/lib/launch_scan.h"
 
 #include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
-#include <array>
 #include <system_error>
 
 namespace veilcast::host {
@@ -95,14 +95,8 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
 
 bool is_openable_media_path(std::string_view path)
 {
-    static constexpr std::array<std::string_view, 8> kExtensions{".mp4", ".mkv", ".webm", ".mov",
-                                                                 ".avi", ".m4v", ".ogg",  ".censor.json"};
-    std::string lower = text::asciiLower(path);
-    for (auto extension : kExtensions) {
-        if (std::string_view(lower).ends_with(extension))
-            return true;
-    }
-    return false;
+    return subtitles::hasMediaExtension(path, subtitles::MediaUse::OpenableVideo)
+           || text::endsWithIgnoringAsciiCase(path, ".censor.json");
 }
 
 std::string percent_decode(std::string_view text)

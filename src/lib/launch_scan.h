@@ -8,7 +8,7 @@
 
 namespace veilcast::host {
 
-// Lower-cased path ends with a video container extension or ".censor.json".
+// The path ends, letter case ignored, with the extension of a video the studio opens or ".censor.json".
 bool is_openable_media_path(std::string_view path);
 
 // "%XX" becomes the byte, "+" a space; the bytes are then read as UTF-8 with U+FFFD for bad sequences.

@@ -10,10 +10,6 @@
 
 #include <QGuiApplication>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -80,7 +76,6 @@ int runFrame(const Args &args)
     }
     if (media.empty() || !seconds || output.empty())
         return usageError("Usage: veilcast-cli frame MEDIA SECONDS -o OUT.png");
-    av_log_set_level(AV_LOG_ERROR);
 
     media::FrameRequester requester;
     Waker waker;
@@ -236,7 +231,6 @@ int runPlay(const Args &args)
             return failure("Failed to parse censor JSON " + doc + ": " + project.error());
         cues = project->cues();
     }
-    av_log_set_level(AV_LOG_ERROR);
     return playThrough(media, cues, from, forSeconds, volume);
 }
 

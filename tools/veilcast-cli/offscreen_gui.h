@@ -2,14 +2,10 @@
 
 #include <QGuiApplication>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace veilcast::cli {
 
 // Painting text needs fonts, which need a Gui application, but no screen: commands that draw create
-// one of these for their run. FFmpeg is kept to errors, since the command prints its own progress.
+// one of these for their run.
 class OffscreenGui
 {
 public:
@@ -22,7 +18,6 @@ private:
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        av_log_set_level(AV_LOG_ERROR);
     }
 
     int m_argc = 1;

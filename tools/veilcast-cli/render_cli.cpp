@@ -8,10 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <cmath>
 #include <cstdlib>
 #include <optional>

@@ -2,10 +2,6 @@
 
 #include "ui/playback/demo/demovideo.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +35,6 @@ void DemoLoader::load(const QString &path, std::function<void(Result<QString>)> 
     if (m_worker.joinable())
         m_worker.join();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    av_log_set_level(AV_LOG_ERROR); // the encoder's statistics are of no use to the studio's user
     m_worker = std::thread([this, path, done = std::move(done)] {
         // Written beside the final name and renamed when complete, so a half-made file is never
         // taken for the demo.

@@ -39,8 +39,6 @@ public:
 
 private:
     playback::PlaybackSession m_session;
-    std::string m_path;
-    mutable std::optional<std::string> m_codec; // looked up once the player has failed
 };
 
 } // namespace veilcast::workspace

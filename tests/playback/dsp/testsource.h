@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/playback/audio/audiosource.h"
+#include "ui/playback/dsp/audiosource.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "ui/playback/audio/audiooutput.h"
 
-#include "ui/playback/audio/audiosource.h"
 #include "ui/playback/dsp/audiograph.h"
+#include "ui/playback/dsp/audiosource.h"
 
 #include <SDL2/SDL.h>
 

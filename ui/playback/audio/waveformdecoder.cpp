@@ -1,10 +1,12 @@
 #include "ui/playback/audio/waveformdecoder.h"
 
 #include "ui/playback/engine/ffmpeg.h"
+#include "ui/playback/engine/mediafile.h"
 #include "ui/timeline/core/abssumblocks.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -48,13 +50,22 @@ public:
 private:
     explicit AudioStreamReader(std::stop_token stop)
         : m_stop(std::move(stop))
+        , m_forwardStop(m_stop, StopFlag{&m_abort})
     {}
-    static int interrupted(void *opaque);
     Fed feed(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink);
     std::span<const float> firstChannel();
     Status drainFrames(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink, bool &done);
 
+    // Raises the flag FFmpeg's blocking reads watch when the stop is requested.
+    struct StopFlag
+    {
+        std::atomic<bool> *flag;
+        void operator()() const { flag->store(true); }
+    };
+
     std::stop_token m_stop;
+    std::atomic<bool> m_abort{false}; // outlives m_format, whose reads check it
+    std::stop_callback<StopFlag> m_forwardStop;
     FormatContextPtr m_format;
     CodecContextPtr m_codec;
     FramePtr m_frame = makeFrame();
@@ -68,51 +79,32 @@ private:
     std::vector<float> m_scratch;
 };
 
-int AudioStreamReader::interrupted(void *opaque)
-{
-    return static_cast<AudioStreamReader *>(opaque)->m_stop.stop_requested() ? 1 : 0;
-}
-
 Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::string &path,
                                                                    std::stop_token stop)
 {
     std::unique_ptr<AudioStreamReader> reader(new AudioStreamReader(std::move(stop)));
-    AVFormatContext *raw = avformat_alloc_context();
-    if (!raw)
-        return fail("Out of memory opening " + path);
-    raw->interrupt_callback = AVIOInterruptCB{&AudioStreamReader::interrupted, reader.get()};
-    if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0) {
-        if (reader->m_stop.stop_requested())
-            return fail(kWaveformCancelled);
-        return fail("Cannot open " + path + ": " + ffmpegError(code));
-    }
-    reader->m_format.reset(raw);
-    AVFormatContext *format = reader->m_format.get();
-    if (int code = avformat_find_stream_info(format, nullptr); code < 0)
-        return fail("Cannot read the streams of " + path + ": " + ffmpegError(code));
-    const AVCodec *decoder = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (index < 0 || !decoder)
-        return fail(index == AVERROR_DECODER_NOT_FOUND ? "No decoder for the sound of " + path
-                                                       : "No audio stream in " + path);
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    reader->m_stream = format->streams[index];
-    reader->m_codec.reset(avcodec_alloc_context3(decoder));
-    AVCodecContext *codec = reader->m_codec.get();
-    if (!codec)
-        return fail("Out of memory opening " + path);
-    if (int code = avcodec_parameters_to_context(codec, reader->m_stream->codecpar); code < 0)
-        return fail("Cannot decode the sound of " + path + ": " + ffmpegError(code));
-    codec->pkt_timebase = reader->m_stream->time_base;
-    codec->thread_count = 1;
-    if (int code = avcodec_open2(codec, decoder, nullptr); code < 0)
-        return fail("Cannot decode the sound of " + path + ": " + ffmpegError(code));
-    if (codec->sample_rate <= 0)
+    // The engine's own opening, so a file fails here with the same reason as in the player.
+    auto container = openContainer(path, &reader->m_abort);
+    if (reader->m_abort)
+        return fail(kWaveformCancelled);
+    if (auto *error = std::get_if<PlayerError>(&container))
+        return fail("Cannot open " + error->message);
+    reader->m_format = std::move(std::get<FormatContextPtr>(container));
+    auto stream = openBestStream(reader->m_format.get(), AVMEDIA_TYPE_AUDIO, 1);
+    if (auto *error = std::get_if<PlayerError>(&stream))
+        return fail("Cannot decode the sound of " + path + ": " + error->message);
+    OpenedStream &audio = std::get<OpenedStream>(stream);
+    if (!audio.present())
+        return fail("No audio stream in " + path);
+    discardOtherStreams(*reader->m_format, {audio.index});
+    reader->m_stream = audio.stream;
+    reader->m_codec = std::move(audio.codec);
+    const int sampleRate = reader->m_codec->sample_rate;
+    if (sampleRate <= 0)
         return fail("The sound of " + path + " has no sample rate");
     if (reader->m_stream->start_time != AV_NOPTS_VALUE)
         reader->m_origin = av_rescale_q(reader->m_stream->start_time, reader->m_stream->time_base,
-                                        AVRational{1, codec->sample_rate});
+                                        AVRational{1, sampleRate});
     return reader;
 }
 

@@ -262,6 +262,7 @@ Status generateDemoVideo(const std::string &path, double lengthSeconds,
 {
     if (!(lengthSeconds > 0) || !std::isfinite(lengthSeconds))
         return fail("demo video: the length must be a positive number of seconds");
+    media::initFfmpeg();
     DemoWriter writer;
     if (Status opened = writer.open(path); !opened)
         return opened;

@@ -1,6 +1,6 @@
 #include "ui/playback/engine/audiofilter.h"
 
-#include "ui/playback/audio/audiosource.h"
+#include "ui/playback/dsp/audiosource.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

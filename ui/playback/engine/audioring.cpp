@@ -1,5 +1,5 @@
 #include "ui/playback/engine/audioring.h"
-#include "ui/playback/audio/audiosource.h"
+#include "ui/playback/dsp/audiosource.h"
 
 #include <algorithm>
 #include <bit>

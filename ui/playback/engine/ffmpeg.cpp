@@ -1,5 +1,11 @@
 #include "ui/playback/engine/ffmpeg.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <mutex>
+
 namespace veilcast::media {
 
 std::string ffmpegError(int code)
@@ -8,6 +14,14 @@ std::string ffmpegError(int code)
     if (av_strerror(code, text, sizeof text) < 0)
         return "unknown FFmpeg error " + std::to_string(code);
     return text;
+}
+
+void initFfmpeg()
+{
+    // FFmpeg's log level is process-wide state of the library itself; setting it once is all
+    // there is to own.
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 } // namespace veilcast::media

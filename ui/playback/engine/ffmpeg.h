@@ -69,4 +69,9 @@ inline PacketPtr makePacket()
 // FFmpeg's text for an error code, for the messages that leave the engine.
 std::string ffmpegError(int code);
 
+// Prepares FFmpeg for the engine: its own messages are kept to errors (the user sees the
+// engine's, and encoders' statistics are noise). Every entry point of the engine that opens or
+// writes media calls it; calls after the first do nothing.
+void initFfmpeg();
+
 } // namespace veilcast::media

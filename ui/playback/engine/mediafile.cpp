@@ -1,5 +1,6 @@
 #include "ui/playback/engine/mediafile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -34,7 +35,41 @@ PlayerError openError(int code, const std::string &path)
     return {PlayerErrorKind::FormatNotSupported, path + ": " + ffmpegError(code)};
 }
 
-std::variant<OpenedStream, PlayerError> openStream(AVFormatContext *format, AVMediaType type, int threads)
+} // namespace
+
+std::string videoCodecName(const AVFormatContext &format)
+{
+    // Any video stream, decodable or not: the name matters most when there is no decoder for it.
+    const int index
+        = av_find_best_stream(const_cast<AVFormatContext *>(&format), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return {};
+    return avcodec_get_name(format.streams[index]->codecpar->codec_id);
+}
+
+std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &path,
+                                                          const std::atomic<bool> *abort)
+{
+    initFfmpeg();
+    AVFormatContext *raw = avformat_alloc_context();
+    if (!raw)
+        return PlayerError{PlayerErrorKind::Other, "out of memory"};
+    raw->interrupt_callback.callback = interruptCallback;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(abort);
+    int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (code < 0) // avformat_open_input frees the context on failure
+        return openError(code, path);
+    FormatContextPtr format(raw);
+    code = avformat_find_stream_info(raw, nullptr);
+    if (code < 0) {
+        PlayerError error = openError(code, path);
+        error.codec = videoCodecName(*raw);
+        return error;
+    }
+    return format;
+}
+
+std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type, int threads)
 {
     const AVCodec *decoder = nullptr;
     int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
@@ -63,7 +98,13 @@ std::variant<OpenedStream, PlayerError> openStream(AVFormatContext *format, AVMe
     return opened;
 }
 
-} // namespace
+void discardOtherStreams(AVFormatContext &format, std::initializer_list<int> kept)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const bool keep = std::find(kept.begin(), kept.end(), static_cast<int>(i)) != kept.end();
+        format.streams[i]->discard = keep ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+}
 
 double ticksToSeconds(int64_t ticks, AVRational timeBase)
 {
@@ -78,42 +119,38 @@ int64_t secondsToTicks(double seconds, AVRational timeBase)
 std::variant<std::unique_ptr<MediaFile>, PlayerError>
 openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort)
 {
+    auto container = openContainer(path, abort);
+    if (auto *error = std::get_if<PlayerError>(&container))
+        return std::move(*error);
     auto file = std::make_unique<MediaFile>();
-    AVFormatContext *raw = avformat_alloc_context();
-    if (!raw)
-        return PlayerError{PlayerErrorKind::Other, "out of memory"};
-    raw->interrupt_callback.callback = interruptCallback;
-    raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(abort);
-    int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (code < 0) // avformat_open_input frees the context on failure
-        return openError(code, path);
-    file->format.reset(raw);
-    code = avformat_find_stream_info(raw, nullptr);
-    if (code < 0)
-        return openError(code, path);
+    file->format = std::move(std::get<FormatContextPtr>(container));
+    AVFormatContext *raw = file->format.get();
+    file->videoCodec = videoCodecName(*raw);
+    // Every failure from here on names the codec, for the notice that suggests a conversion.
+    auto failure = [&file](PlayerError error) {
+        error.codec = file->videoCodec;
+        return error;
+    };
 
     if (choice.video) {
-        auto video = openStream(raw, AVMEDIA_TYPE_VIDEO, choice.videoThreads);
+        auto video = openBestStream(raw, AVMEDIA_TYPE_VIDEO, choice.videoThreads);
         if (auto *error = std::get_if<PlayerError>(&video))
-            return *error;
+            return failure(std::move(*error));
         file->video = std::move(std::get<OpenedStream>(video));
         // Cover art is a single still picture, not a video to play.
         if (file->video.present() && (file->video.stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             file->video = OpenedStream{};
     }
     if (choice.audio) {
-        auto audio = openStream(raw, AVMEDIA_TYPE_AUDIO, 1);
+        auto audio = openBestStream(raw, AVMEDIA_TYPE_AUDIO, 1);
         if (auto *error = std::get_if<PlayerError>(&audio))
-            return *error;
+            return failure(std::move(*error));
         file->audio = std::move(std::get<OpenedStream>(audio));
     }
     if (!file->video.present() && !file->audio.present())
-        return PlayerError{PlayerErrorKind::FormatNotSupported, path + ": no playable audio or video stream"};
+        return failure({PlayerErrorKind::FormatNotSupported, path + ": no playable audio or video stream"});
 
-    for (unsigned i = 0; i < raw->nb_streams; ++i) {
-        if (static_cast<int>(i) != file->video.index && static_cast<int>(i) != file->audio.index)
-            raw->streams[i]->discard = AVDISCARD_ALL;
-    }
+    discardOtherStreams(*raw, {file->video.index, file->audio.index});
     if (raw->start_time != AV_NOPTS_VALUE)
         file->startSeconds = static_cast<double>(raw->start_time) / AV_TIME_BASE;
     if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {

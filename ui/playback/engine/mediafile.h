@@ -4,6 +4,7 @@
 #include "ui/playback/engine/playererror.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <variant>
@@ -36,7 +37,8 @@ struct MediaFile
     OpenedStream audio;
     double durationSeconds = 0;
     double startSeconds = 0;
-    double frameRate = 0; // nominal, 0 when unknown
+    double frameRate = 0;   // nominal, 0 when unknown
+    std::string videoCodec; // videoCodecName() at opening, for errors raised while playing
 
     // The intrinsic picture size, honouring the sample aspect ratio is left to the views.
     int width() const { return video.present() ? video.codec->width : 0; }
@@ -44,9 +46,21 @@ struct MediaFile
 };
 
 // Opens `path`; `abort` (may be null) cuts a blocking open short when the owner goes away.
-// Failures carry the kind the player reports.
+// Failures carry the kind the player reports and, once the file could be read, its video codec.
 std::variant<std::unique_ptr<MediaFile>, PlayerError>
 openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort = nullptr);
+
+// The steps of openMediaFile, for readers that want one stream their own way (the waveform).
+// `abort` stays in use by the context's later reads, so it must outlive the context.
+std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &path,
+                                                          const std::atomic<bool> *abort);
+// The best stream of `type` with its decoder open; not present() when the file has none.
+std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type,
+                                                       int threads);
+// Tells the demuxer to drop the packets of every stream but these (-1 entries are ignored).
+void discardOtherStreams(AVFormatContext &format, std::initializer_list<int> kept);
+// FFmpeg's name of the main video stream's codec ("hevc", "vp9"), empty when there is none.
+std::string videoCodecName(const AVFormatContext &format);
 
 // Seconds <-> stream ticks, rounding to the nearest tick so that a time read from a frame maps
 // back to exactly that frame.

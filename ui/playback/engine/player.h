@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/model/censorplan.h"
-#include "ui/playback/audio/audiosource.h"
+#include "ui/playback/dsp/audiosource.h"
 #include "ui/playback/engine/playererror.h"
 #include "ui/playback/engine/videoframe.h"
 

@@ -114,14 +114,14 @@ void Player::Core::postSkip(const SkipJump &jump)
     m_shared.events.post(std::move(event));
 }
 
-void Player::Core::postError(PlayerErrorKind kind, std::string message)
+void Player::Core::postError(PlayerErrorKind kind, std::string message, std::string codec)
 {
     if (m_failed.exchange(true))
         return;
     PlayerEvent event;
     event.type = PlayerEvent::Type::Error;
     event.generation = m_generation;
-    event.error = PlayerError{kind, std::move(message)};
+    event.error = PlayerError{kind, std::move(message), m_file ? m_file->videoCodec : std::move(codec)};
     m_shared.events.post(std::move(event));
     m_framesChanged.notify_all();
 }
@@ -163,7 +163,7 @@ void Player::Core::demuxMain()
         m_path, StreamChoice{m_options.video, m_options.audio, m_options.videoThreads}, &m_abort);
     if (auto *error = std::get_if<PlayerError>(&opened)) {
         if (!m_abort)
-            postError(error->kind, error->message);
+            postError(error->kind, error->message, error->codec);
         return;
     }
     m_file = std::move(std::get<std::unique_ptr<MediaFile>>(opened));

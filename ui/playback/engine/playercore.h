@@ -55,7 +55,7 @@ private:
     void finishPlayback();
     void post(PlayerEvent::Type type, double value = 0);
     void postSkip(const SkipJump &jump);
-    void postError(PlayerErrorKind kind, std::string message);
+    void postError(PlayerErrorKind kind, std::string message, std::string codec = {});
 
     Shared &m_shared;
     const PlayerOptions m_options;

@@ -4,8 +4,8 @@
 
 namespace veilcast::media {
 
-// Why a medium cannot be played. The views turn the kind into their own text; the message is
-// FFmpeg's detail for the diagnostic log.
+// Why a medium cannot be played. The views turn the kind and the codec into their own text; the
+// message is FFmpeg's detail for the diagnostic log.
 enum class PlayerErrorKind {
     FormatNotSupported,
     DecodeError,
@@ -16,6 +16,7 @@ struct PlayerError
 {
     PlayerErrorKind kind = PlayerErrorKind::Other;
     std::string message;
+    std::string codec = {}; // FFmpeg's name of the video stream's codec; empty when the file was unreadable
 };
 
 const char *playerErrorKindName(PlayerErrorKind kind);

@@ -8,10 +8,13 @@ namespace veilcast::media {
 
 Status writePng(const VideoFrame &frame, const std::string &path)
 {
+    initFfmpeg();
     const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!encoder)
         return fail("no PNG encoder available");
     CodecContextPtr codec(avcodec_alloc_context3(encoder));
+    if (!codec)
+        return fail("PNG encoder: out of memory");
     codec->width = frame.width;
     codec->height = frame.height;
     codec->pix_fmt = AV_PIX_FMT_RGB24;

@@ -165,7 +165,6 @@ void BlurMask::draw(const PixelSurface &surface, const media::VideoFrame &frame,
                                   picture.cellH, picture.height);
     const size_t area = static_cast<size_t>(gw) * static_cast<size_t>(gh);
     m_grid.assign(area, 0u);
-    m_pass.resize(area);
     for (int j = 0; j < gh; ++j) {
         const AxisSample &row = down[static_cast<size_t>(j)];
         if (row.coverage == 0)
@@ -186,17 +185,7 @@ void BlurMask::draw(const PixelSurface &surface, const media::VideoFrame &frame,
         }
     }
 
-    // Three box passes down, then across (as passes down the transposed grid).
-    auto *grid = reinterpret_cast<std::uint8_t *>(m_grid.data());
-    auto *pass = reinterpret_cast<std::uint8_t *>(m_pass.data());
-    boxPassDown(grid, pass, gw * 4, gh, boxes[0], m_sums);
-    boxPassDown(pass, grid, gw * 4, gh, boxes[1], m_sums);
-    boxPassDown(grid, pass, gw * 4, gh, boxes[2], m_sums);
-    transposePixels(m_pass.data(), gw, gh, gw, m_grid.data());
-    boxPassDown(grid, pass, gh * 4, gw, boxes[0], m_sums);
-    boxPassDown(pass, grid, gh * 4, gw, boxes[1], m_sums);
-    boxPassDown(grid, pass, gh * 4, gw, boxes[2], m_sums);
-    transposePixels(m_pass.data(), gh, gw, gh, m_grid.data());
+    gaussianBoxBlur(m_grid.data(), gw, gh, boxes, m_pass, m_sums);
 
     // Back to display pixels: each grid row widened to the box's columns, then neighbouring
     // rows blended byte by byte (a loop the compiler vectorises) and laid over the surface.

@@ -28,6 +28,10 @@ int boxReach(const std::array<int, 3> &widths)
     return widths[0] / 2 + widths[1] / 2 + widths[2] / 2;
 }
 
+namespace {
+
+// One box pass down the columns: dst row y = mean of src rows y - w/2 .. y + w/2, with zeros
+// beyond the buffer. rowBytes counts bytes per row, the rows are contiguous.
 void boxPassDown(const std::uint8_t *src, std::uint8_t *dst, int rowBytes, int rows, int width,
                  std::vector<std::uint32_t> &sums)
 {
@@ -68,6 +72,7 @@ void boxPassDown(const std::uint8_t *src, std::uint8_t *dst, int rowBytes, int r
     }
 }
 
+// dst (h rows of w pixels) from src (w rows of h pixels): dst[y][x] = src[x][y].
 void transposePixels(const std::uint32_t *src, int srcWidth, int srcHeight, int srcStride, std::uint32_t *dst)
 {
     // Tiles keep both the reads and the writes within a few cache lines.
@@ -84,6 +89,27 @@ void transposePixels(const std::uint32_t *src, int srcWidth, int srcHeight, int 
             }
         }
     }
+}
+
+} // namespace
+
+void gaussianBoxBlur(std::uint32_t *pixels, int width, int height, const std::array<int, 3> &boxes,
+                     std::vector<std::uint32_t> &scratch, std::vector<std::uint32_t> &sums)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    scratch.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    auto *block = reinterpret_cast<std::uint8_t *>(pixels);
+    auto *pass = reinterpret_cast<std::uint8_t *>(scratch.data());
+    // An odd number of passes each way ends in the scratch, whose transpose brings it back.
+    boxPassDown(block, pass, width * 4, height, boxes[0], sums);
+    boxPassDown(pass, block, width * 4, height, boxes[1], sums);
+    boxPassDown(block, pass, width * 4, height, boxes[2], sums);
+    transposePixels(scratch.data(), width, height, width, pixels);
+    boxPassDown(block, pass, height * 4, width, boxes[0], sums);
+    boxPassDown(pass, block, height * 4, width, boxes[1], sums);
+    boxPassDown(block, pass, height * 4, width, boxes[2], sums);
+    transposePixels(scratch.data(), height, width, height, pixels);
 }
 
 } // namespace veilcast::playback

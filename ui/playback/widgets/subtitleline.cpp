@@ -28,34 +28,14 @@ QColor toQColor(const std::string &text, const QColor &fallback)
     return named.isValid() ? named : fallback;
 }
 
-// A Gaussian blur of an image's pixels (premultiplied) with the mask blur's box passes.
+// A Gaussian blur of a premultiplied image with the masks' box passes. Rows of 32-bit pixels are
+// never padded, so the image's own pixels are the block the passes run over.
 void blurImage(QImage &image, double sigma)
 {
-    const auto boxes = boxWidthsForGaussian(sigma);
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<std::uint32_t> a(static_cast<size_t>(w) * h);
-    std::vector<std::uint32_t> b(a.size());
+    std::vector<std::uint32_t> scratch;
     std::vector<std::uint32_t> sums;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(a.data() + static_cast<size_t>(y) * w, image.constScanLine(y),
-                    static_cast<size_t>(w) * 4);
-    auto *pa = reinterpret_cast<std::uint8_t *>(a.data());
-    auto *pb = reinterpret_cast<std::uint8_t *>(b.data());
-    for (int width : boxes) {
-        boxPassDown(pa, pb, w * 4, h, width, sums);
-        std::swap(pa, pb);
-    }
-    transposePixels(reinterpret_cast<std::uint32_t *>(pa), w, h, w, reinterpret_cast<std::uint32_t *>(pb));
-    std::swap(pa, pb);
-    for (int width : boxes) {
-        boxPassDown(pa, pb, h * 4, w, width, sums);
-        std::swap(pa, pb);
-    }
-    transposePixels(reinterpret_cast<std::uint32_t *>(pa), h, w, h, reinterpret_cast<std::uint32_t *>(pb));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), reinterpret_cast<std::uint32_t *>(pb) + static_cast<size_t>(y) * w,
-                    static_cast<size_t>(w) * 4);
+    gaussianBoxBlur(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(), image.height(),
+                    boxWidthsForGaussian(sigma), scratch, sums);
 }
 
 } // namespace

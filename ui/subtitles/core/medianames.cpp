@@ -1,6 +1,7 @@
 #include "ui/subtitles/core/medianames.h"
 
 #include "ui/model/text.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -57,12 +58,6 @@ constexpr std::array kLanguages{
 
 // Folders in which subtitles of the one video beside them are commonly kept.
 constexpr std::array kSubtitleFolders{"subs"sv, "subtitles"sv, "sub"sv, "caption"sv, "captions"sv};
-
-constexpr std::array kChoosableVideoExtensions{"mp4"sv, "mkv"sv, "webm"sv, "mov"sv,
-                                               "ogg"sv, "avi"sv, "m4v"sv};
-constexpr std::array kOtherVideoExtensions{"mp4"sv, "mkv"sv, "webm"sv, "mov"sv,
-                                           "avi"sv, "wmv"sv, "m4v"sv,  "flv"sv};
-constexpr std::array kSubtitleExtensions{"srt"sv, "vtt"sv};
 
 template<std::size_t N> bool contains(const std::array<std::string_view, N> &list, std::string_view value)
 {
@@ -121,13 +116,6 @@ std::optional<int> yearIn(std::string_view name)
             return std::stoi(std::string(digits));
     }
     return std::nullopt;
-}
-
-std::string extensionOf(std::string_view name)
-{
-    const std::string_view base = fileNameOf(name);
-    const std::size_t dot = base.rfind('.');
-    return dot == std::string_view::npos ? std::string() : text::unicodeLower(base.substr(dot + 1));
 }
 
 bool hasToken(const std::vector<std::string> &tokens, std::string_view token)
@@ -213,17 +201,17 @@ std::vector<std::string> nameTokens(std::string_view name)
 
 bool isChoosableVideoName(std::string_view name)
 {
-    return contains(kChoosableVideoExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::OpenableVideo);
 }
 
 bool isOtherVideoName(std::string_view name)
 {
-    return contains(kOtherVideoExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::OtherVideo);
 }
 
 bool isSubtitleName(std::string_view name)
 {
-    return contains(kSubtitleExtensions, extensionOf(name));
+    return hasMediaExtension(name, MediaUse::Subtitle);
 }
 
 VideoNameInfo parseVideoName(std::string_view nameOrPath)

@@ -58,8 +58,8 @@ std::string_view withoutExtension(std::string_view name);
 // Lower-cased, split at white space and . _ - ( ) [ ] { }, empty pieces dropped.
 std::vector<std::string> nameTokens(std::string_view name);
 
-// Extension sets, compared without letter case: the videos a folder opening may choose, the files
-// the matcher counts as other videos, and the subtitle files it scores.
+// The uses of mediaextensions.h that the matcher asks for: the videos a folder opening may choose,
+// the files it counts as other videos, and the subtitle files it scores.
 bool isChoosableVideoName(std::string_view name);
 bool isOtherVideoName(std::string_view name);
 bool isSubtitleName(std::string_view name);
