@@ -36,7 +36,15 @@ int main(int argc, char **argv)
         std::vector<float> block(kBlock * 2);
         auto next = std::chrono::steady_clock::now();
         while (!stop) {
-            player.audioSource().pull(block.data(), kBlock);
+            // A pull ends where a written chunk of sound ends: pull on for the rest of the block.
+            SoundRun run;
+            for (std::size_t got = 0; got < kBlock;) {
+                const std::size_t more
+                    = player.audioSource().pull(block.data() + got * 2, kBlock - got, got, run);
+                if (more == 0)
+                    break;
+                got += more;
+            }
             next += std::chrono::nanoseconds(kBlock * 1'000'000'000LL / kOutputRate);
             std::this_thread::sleep_until(next);
         }

@@ -36,7 +36,7 @@ constexpr Command kCommands[] = {
     {"export", "export --format FORMAT DOC [-o OUT]  generate a player file or command (see export --help)", cli::runExport},
     {"frame", "frame MEDIA SECONDS -o OUT.png  write the picture shown at that time", nullptr},
     {"demo", "demo -o FILE [--length S]       write the demo video (45 s unless told)", nullptr},
-    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]   play with the censor applied", nullptr},
+    {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V] [--rate R]   play with the censor applied", nullptr},
     {"peaks", "peaks MEDIA                    print the 800 waveform levels of a media file's sound", nullptr},
     {"render-frame", "render-frame MEDIA [--doc DOC] --at MS [--width W] -o OUT.png  the censored picture at a time", nullptr},
 };

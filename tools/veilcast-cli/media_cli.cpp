@@ -144,13 +144,14 @@ namespace {
 // Prints one line per event as the session plays: skips with their target, the audio
 // engine's filter changes, and the end.
 int playThrough(const std::string &media, const std::vector<model::Cue> &cues, double from,
-                std::optional<double> forSeconds, double volume)
+                std::optional<double> forSeconds, double volume, double rate)
 {
     playback::PlaybackSession session;
     Waker waker;
     session.player().setWakeCallback(waker.callback());
     session.setCues(cues);
     session.setVolume(volume);
+    session.setPlaybackRate(rate);
     bool ended = false;
     std::optional<media::PlayerError> error;
     session.setHooks({[&](const model::Cue &cue, double fromMs, double targetMs) {
@@ -196,10 +197,11 @@ int runPlay(const Args &args)
     double from = 0;
     std::optional<double> forSeconds;
     double volume = 1;
+    double rate = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         bool hasValue = i + 1 < args.size();
-        if ((arg == "--from" || arg == "--for" || arg == "--volume") && hasValue) {
+        if ((arg == "--from" || arg == "--for" || arg == "--volume" || arg == "--rate") && hasValue) {
             std::optional<double> value = parseSeconds(args[++i]);
             if (!value || *value < 0)
                 return usageError(arg + " wants a number that is not negative");
@@ -207,6 +209,10 @@ int runPlay(const Args &args)
                 from = *value;
             else if (arg == "--for")
                 forSeconds = *value;
+            else if (arg == "--rate" && (*value < 0.5 || *value > 2))
+                return usageError("--rate wants a number from 0.5 to 2");
+            else if (arg == "--rate")
+                rate = *value;
             else if (*value > 1)
                 return usageError("--volume wants a number from 0 to 1");
             else
@@ -220,7 +226,8 @@ int runPlay(const Args &args)
         }
     }
     if (media.empty())
-        return usageError("Usage: veilcast-cli play MEDIA [--doc DOC] [--from S] [--for S] [--volume V]");
+        return usageError(
+            "Usage: veilcast-cli play MEDIA [--doc DOC] [--from S] [--for S] [--volume V] [--rate R]");
     std::vector<model::Cue> cues;
     if (!doc.empty()) {
         Result<std::string> text = readTextFile(doc);
@@ -231,7 +238,7 @@ int runPlay(const Args &args)
             return failure("Failed to parse censor JSON " + doc + ": " + project.error());
         cues = project->cues();
     }
-    return playThrough(media, cues, from, forSeconds, volume);
+    return playThrough(media, cues, from, forSeconds, volume, rate);
 }
 
 } // namespace veilcast::cli

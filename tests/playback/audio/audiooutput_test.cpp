@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,20 +55,21 @@ bool waitForFrames(const AudioGraph &graph, std::int64_t frames, std::chrono::se
     return true;
 }
 
-// The same scheduled changes on any graph: a duck, a bleep, and back.
-void schedule(AudioGraph &graph)
+// The same censoring on any graph: a duck with a bleep inside it, and back.
+void censor(AudioGraph &graph)
 {
-    graph.bleepGain().setValueAtTime(0, 0);
-    graph.masterGain().linearRampToValueAtTime(0.2f, 0.05);
-    auto oscillator = graph.createOscillator();
-    oscillator->frequency().setValueAtTime(1000, 0);
-    oscillator->start(0.1);
-    oscillator->stop(0.2);
-    graph.bleepGain().setValueAtTime(0, 0.1);
-    graph.bleepGain().linearRampToValueAtTime(0.4f, 0.105);
-    graph.bleepGain().linearRampToValueAtTime(0, 0.185);
-    graph.masterGain().setValueAtTime(0.2f, 0.2);
-    graph.masterGain().linearRampToValueAtTime(1, 0.21);
+    using veilcast::model::Json;
+    const std::vector<veilcast::model::Cue> cues
+        = {veilcast::model::Cue(Json{{"id", "d"},
+                                     {"type", "audio"},
+                                     {"action", "duck"},
+                                     {"startMs", 50},
+                                     {"endMs", 200},
+                                     {"params", {{"duckRatio", 0.2}}}}),
+           veilcast::model::Cue(
+               Json{{"id", "b"}, {"type", "audio"}, {"action", "bleep"}, {"startMs", 100}, {"endMs", 180}})};
+    graph.setPlan(
+        std::make_shared<const veilcast::model::CensorPlan>(veilcast::model::CensorPlan::build(cues)));
 }
 
 TEST(AudioOutput, DiskDriverCapturesExactlyWhatTheGraphRenders)
@@ -81,7 +83,7 @@ TEST(AudioOutput, DiskDriverCapturesExactlyWhatTheGraphRenders)
     SineSource liveSource(440, 0.5);
     AudioGraph live;
     live.setSource(&liveSource);
-    schedule(live);
+    censor(live);
     AudioOutput output;
     ASSERT_TRUE(output.open(live).ok());
     EXPECT_EQ(output.driverName(), "disk");
@@ -105,7 +107,7 @@ TEST(AudioOutput, DiskDriverCapturesExactlyWhatTheGraphRenders)
     SineSource offlineSource(440, 0.5);
     AudioGraph offline;
     offline.setSource(&offlineSource);
-    schedule(offline);
+    censor(offline);
     std::vector<float> expected(rendered * 2);
     offline.render(expected.data(), rendered);
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -5,19 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+#include <memory>
 #include <ostream>
 #include <vector>
 
+using veilcast::model::CensorPlan;
+using veilcast::model::CensorPlanPtr;
 using veilcast::model::Cue;
 using veilcast::model::Json;
 using veilcast::playback::AudioCensorEngine;
 using veilcast::playback::dsp::AudioGraph;
 using veilcast::testing::ConstantSource;
+using veilcast::testing::TimedSource;
 
 namespace {
-
-constexpr int kRate = 48000;
 
 Cue cue(const char *type, const char *action, double startMs, double endMs, Json extra = Json::object())
 {
@@ -30,6 +31,11 @@ Cue cue(const char *type, const char *action, double startMs, double endMs, Json
 Cue audio(const char *action, double startMs, double endMs, Json extra = Json::object())
 {
     return cue("audio", action, startMs, endMs, std::move(extra));
+}
+
+CensorPlanPtr plan(const std::vector<Cue> &cues)
+{
+    return std::make_shared<const CensorPlan>(CensorPlan::build(cues));
 }
 
 std::vector<float> render(AudioGraph &graph, std::size_t frames)
@@ -49,14 +55,6 @@ double tone(const std::vector<float> &out, std::size_t frame)
 double programme(const std::vector<float> &out, std::size_t frame)
 {
     return 0.5 * (out[2 * frame] - out[2 * frame + 1]);
-}
-double peak(const std::vector<float> &out, std::size_t from, std::size_t to,
-            double (*part)(const std::vector<float> &, std::size_t))
-{
-    double result = 0;
-    for (std::size_t n = from; n < to; ++n)
-        result = std::max(result, std::abs(part(out, n)));
-    return result;
 }
 
 struct FilterCase
@@ -79,18 +77,21 @@ class FilterChoice : public testing::TestWithParam<FilterCase>
 {
 };
 
-TEST_P(FilterChoice, PicksTheFilterAndRampsTheProgrammeThereWithin10ms)
+// The player's sound starts at the reported time: the first frame heard there is censored as the
+// interface says, with no ramp from an earlier state.
+TEST_P(FilterChoice, ReportsTheFilterAtTheTimeHeardAndTheGraphAppliesIt)
 {
     const FilterCase &c = GetParam();
-    ConstantSource source(1, -1);
+    TimedSource source(c.timeMs / 1000);
     AudioCensorEngine engine;
     engine.init(&source);
-    render(*engine.ctx(), 1000);
-    engine.update(c.timeMs, c.cues, c.volume);
+    engine.setPlan(plan(c.cues));
+    engine.update(c.timeMs, c.volume);
     EXPECT_EQ(engine.getActiveFilterType(), c.filter);
     EXPECT_EQ(engine.getStatus().isMutedDueToCensor, c.muted);
-    const auto out = render(*engine.ctx(), 481);
-    EXPECT_NEAR(programme(out, 480), c.gain, 1e-6);
+    EXPECT_EQ(engine.getStatus().isBleeping, c.filter == std::string("bleep"));
+    const auto out = render(*engine.ctx(), 1);
+    EXPECT_NEAR(programme(out, 0), c.gain, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,60 +141,39 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"EmptyListPassesTheVolume", {}, 100, 0.35, "none", false, 0.35}),
     [](const testing::TestParamInfo<FilterCase> &info) { return info.param.name; });
 
-TEST(AudioCensorEngine, BleepStartsWithin5msAtItsFixedLevelAndFadesThenStopsItsOscillator)
+TEST(AudioCensorEngine, AnEmptyPlanBypassesAndAPlanSetBeforeInitIsKept)
 {
-    ConstantSource source(0.5f, -0.5f);
+    TimedSource source(0.1);
     AudioCensorEngine engine;
+    engine.setPlan(plan({audio("mute", 0, 5000)}));
     engine.init(&source);
-    AudioGraph &graph = *engine.ctx();
-    const std::vector<Cue> cues = {audio("bleep", 0, 1000)};
-
-    engine.update(100, cues, 1);
-    EXPECT_TRUE(engine.getStatus().isBleeping);
-    auto out = render(graph, 2400);
-    // The bleep gain rises linearly over 5 ms (240 frames) to 0.4 x volume; the tone is 1000 Hz.
-    for (std::size_t n = 0; n < 2400; ++n) {
-        const double level = 0.4 * std::min(1.0, static_cast<double>(n) / 240);
-        const double expected
-            = level * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / kRate);
-        ASSERT_NEAR(tone(out, n), expected, 1e-4) << "frame " << n;
-    }
-    EXPECT_NEAR(programme(out, 480), 0, 1e-6) << "the programme is silent under the bleep";
-
-    // A volume change while the tone sounds does not reach it.
-    engine.update(200, cues, 0.5);
-    out = render(graph, 2400);
-    EXPECT_NEAR(peak(out, 0, 2400, tone), 0.4, 1e-3);
-
-    // Leaving the cue: the tone fades out within 5 ms, the programme is back within 10 ms, and the
-    // oscillator stops 20 ms after the stop.
-    engine.update(1500, cues, 0.5);
-    EXPECT_FALSE(engine.getStatus().isBleeping);
-    EXPECT_EQ(graph.voicesInUse(), 1u);
-    out = render(graph, 900);
-    EXPECT_GT(peak(out, 0, 120, tone), 0.1);
-    EXPECT_NEAR(peak(out, 240, 900, tone), 0, 1e-6);
-    EXPECT_NEAR(programme(out, 480), 0.25, 1e-6);
-    EXPECT_EQ(graph.voicesInUse(), 1u) << "the oscillator still runs until 20 ms after the stop";
-    render(graph, 100);
-    EXPECT_EQ(graph.voicesInUse(), 0u);
-
-    // The next bleep takes the level from the volume it starts with.
-    engine.update(300, cues, 0.5);
-    out = render(graph, 2400);
-    EXPECT_NEAR(peak(out, 480, 2400, tone), 0.2, 1e-3);
+    EXPECT_NEAR(programme(render(*engine.ctx(), 1), 0), 0, 1e-6);
+    engine.setPlan(nullptr);
+    engine.update(200, 1);
+    EXPECT_EQ(engine.getActiveFilterType(), "none");
+    EXPECT_NEAR(programme(render(*engine.ctx(), 600), 599), 1, 1e-6);
 }
 
-TEST(AudioCensorEngine, UserMuteMakesANewBleepSilent)
+TEST(AudioCensorEngine, AVolumeChangeDuringABleepReachesOnlyTheNextBleep)
 {
-    ConstantSource source(0.5f, -0.5f);
+    TimedSource source(0.1, 1, 0.5f);
     AudioCensorEngine engine;
     engine.init(&source);
-    engine.update(100, {audio("bleep", 0, 1000)}, 0);
-    EXPECT_TRUE(engine.getStatus().isBleeping);
-    const auto out = render(*engine.ctx(), 2400);
-    EXPECT_EQ(peak(out, 0, 2400, tone), 0);
-    EXPECT_EQ(peak(out, 480, 2400, programme), 0);
+    engine.setPlan(plan({audio("bleep", 0, 1000), audio("bleep", 1200, 2000)}));
+    engine.update(100, 1);
+    AudioGraph &graph = *engine.ctx();
+    auto peakTone = [&](std::size_t frames) {
+        const auto out = render(graph, frames);
+        double peak = 0;
+        for (std::size_t n = 0; n < frames; ++n)
+            peak = std::max(peak, std::abs(tone(out, n)));
+        return peak;
+    };
+    EXPECT_NEAR(peakTone(4800), 0.4, 1e-3);
+    engine.update(200, 0.5);
+    EXPECT_NEAR(peakTone(4800), 0.4, 1e-3) << "the level of a sounding bleep is fixed at its start";
+    render(graph, 48000); // to 1.3 s: the next bleep has started
+    EXPECT_NEAR(peakTone(4800), 0.2, 1e-3);
 }
 
 TEST(AudioCensorEngine, LevelsComeFrom32AnalyserBytesOfTheProgramme)
@@ -206,8 +186,8 @@ TEST(AudioCensorEngine, LevelsComeFrom32AnalyserBytesOfTheProgramme)
     for (const Case &c : {Case{0.05f, 1}, Case{0.3f, 0.5}, Case{0.9f, 1}, Case{0, 1}}) {
         ConstantSource source(c.programme, c.programme);
         AudioCensorEngine engine;
+        engine.update(0, c.volume);
         engine.init(&source);
-        engine.update(0, {}, c.volume);
         render(*engine.ctx(), 1000);
         const double sample = c.programme * c.volume;
         const double byte = std::floor(128 * (1 + sample));
@@ -227,7 +207,8 @@ TEST(AudioCensorEngine, TheToneDoesNotMoveTheMeter)
     ConstantSource silence(0, 0);
     AudioCensorEngine engine;
     engine.init(&silence);
-    engine.update(100, {audio("bleep", 0, 1000)}, 1);
+    engine.setPlan(plan({audio("bleep", 0, 1000)}));
+    engine.update(10, 1);
     render(*engine.ctx(), 2400);
     EXPECT_EQ(engine.getAudioLevels().left, 0);
 }
@@ -235,11 +216,10 @@ TEST(AudioCensorEngine, TheToneDoesNotMoveTheMeter)
 TEST(AudioCensorEngine, WithoutAGraphOnlyTheFilterIsKept)
 {
     AudioCensorEngine engine;
-    engine.update(100, {audio("mute", 0, 1000)}, 1);
+    engine.setPlan(plan({audio("mute", 0, 1000)}));
+    engine.update(100, 1);
     EXPECT_EQ(engine.getActiveFilterType(), "mute");
     EXPECT_TRUE(engine.getStatus().isMutedDueToCensor);
-    engine.startBleep();
-    EXPECT_FALSE(engine.getStatus().isBleeping);
     EXPECT_EQ(engine.getAudioLevels().left, 0);
     EXPECT_EQ(engine.ctx(), nullptr);
 }
@@ -293,32 +273,13 @@ TEST(AudioCensorEngine, DeviceFailureIsLoggedAndLeavesTheCensorInert)
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "Web Audio API could not connect to video element (might already be connected or "
                       "restricted by CORS): no sound card");
-    engine.update(100, {audio("bleep", 0, 1000)}, 1);
+    engine.setPlan(plan({audio("bleep", 0, 1000)}));
+    engine.update(100, 1);
     EXPECT_EQ(engine.getActiveFilterType(), "bleep");
     EXPECT_FALSE(engine.getStatus().isBleeping);
     EXPECT_EQ(engine.getAudioLevels().left, 0);
     engine.init(&source);
     EXPECT_EQ(device.opened, 1) << "no retry once the graph exists";
-}
-
-TEST(AudioCensorEngine, BleepThatCannotStartIsLoggedAndNotRetriedUntilStopped)
-{
-    std::vector<std::string> log;
-    ConstantSource source(0, 0);
-    AudioCensorEngine engine(nullptr, [&](const std::string &line) { log.push_back(line); });
-    engine.init(&source);
-    // Nothing renders, so every stopped oscillator is still waiting for its stop time.
-    for (std::size_t i = 0; i < AudioGraph::kVoices; ++i) {
-        engine.startBleep();
-        engine.stopBleep();
-    }
-    ASSERT_TRUE(log.empty());
-    engine.startBleep();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("Failed to start bleep oscillator: ", 0), 0u) << log[0];
-    EXPECT_TRUE(engine.getStatus().isBleeping);
-    engine.startBleep();
-    EXPECT_EQ(log.size(), 1u);
 }
 
 } // namespace

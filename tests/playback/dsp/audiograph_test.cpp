@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <numbers>
-#include <ostream>
+#include <memory>
 #include <vector>
 
+using veilcast::model::CensorPlan;
+using veilcast::model::Cue;
 using veilcast::playback::dsp::AudioGraph;
-using veilcast::playback::dsp::AudioParam;
 using veilcast::playback::dsp::GraphState;
 using veilcast::testing::ConstantSource;
 
@@ -31,158 +30,15 @@ float left(const std::vector<float> &out, std::size_t frame)
     return out[2 * frame];
 }
 
-// The expected master gain at frame n for one scheduling script, as a plain function of n.
-struct RampCase
-{
-    const char *name;
-    std::function<void(const AudioParam &)> schedule;
-    std::function<double(double)> expectedGain;
-};
-
-void PrintTo(const RampCase &ramp, std::ostream *out)
-{
-    *out << ramp.name;
-}
-
-class MasterGainAutomation : public testing::TestWithParam<RampCase>
-{
-};
-
-TEST_P(MasterGainAutomation, GainFollowsTheScheduleSampleBySample)
-{
-    AudioGraph graph(kRate);
-    ConstantSource source(0.5f, -0.25f);
-    graph.setSource(&source);
-    GetParam().schedule(graph.masterGain());
-    const auto out = render(graph, 2400);
-    for (std::size_t n = 0; n < 2400; ++n) {
-        const double gain = GetParam().expectedGain(static_cast<double>(n));
-        ASSERT_NEAR(out[2 * n], 0.5 * gain, 1e-5) << "frame " << n;
-        ASSERT_NEAR(out[2 * n + 1], -0.25 * gain, 1e-5) << "frame " << n;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Schedules, MasterGainAutomation,
-    testing::Values(
-        // 10 ms is 480 frames: the ramp starts at the present value and lands exactly on time.
-        RampCase{"RampFromPresentValue",
-                 [](const AudioParam &gain) { gain.linearRampToValueAtTime(0, 0.01); },
-                 [](double n) {
-                     return n >= 480 ? 0.0 : 1.0 - n / 480;
-                 }},
-        RampCase{"SetValueJumpsAtItsTime", [](const AudioParam &gain) { gain.setValueAtTime(0.25f, 0.02); },
-                 [](double n) {
-                     return n >= 960 ? 0.25 : 1.0;
-                 }},
-        // A ramp after a later value starts from that value at that time (Web Audio's order).
-        RampCase{"RampChainsAfterPendingValue",
-                 [](const AudioParam &gain) {
-                     gain.setValueAtTime(0, 0.01);
-                     gain.linearRampToValueAtTime(1, 0.02);
-                 },
-                 [](double n) {
-                     return n < 480 ? 1.0 : n >= 960 ? 1.0 : (n - 480) / 480;
-                 }},
-        // Cancelling from a time removes the later changes only.
-        RampCase{"CancelDropsLaterChanges",
-                 [](const AudioParam &gain) {
-                     gain.setValueAtTime(0.5f, 0.01);
-                     gain.setValueAtTime(0.1f, 0.03);
-                     gain.cancelScheduledValues(0.02);
-                 },
-                 [](double n) {
-                     return n >= 480 ? 0.5 : 1.0;
-                 }},
-        // Two ramps to the same time: the newer target replaces the older one.
-        RampCase{"SameTimeRampReplaced",
-                 [](const AudioParam &gain) {
-                     gain.linearRampToValueAtTime(0, 0.01);
-                     gain.linearRampToValueAtTime(0.5f, 0.01);
-                 },
-                 [](double n) {
-                     return n >= 480 ? 0.5 : 1.0 - 0.5 * n / 480;
-                 }}),
-    [](const testing::TestParamInfo<RampCase> &info) { return info.param.name; });
-
-TEST(AudioGraph, RampScheduledLaterStartsFromTheValueThenSounding)
-{
-    AudioGraph graph(kRate);
-    ConstantSource source(1, 1);
-    graph.setSource(&source);
-    graph.masterGain().setValueAtTime(0.2f, 0);
-    render(graph, 1000);
-    const double now = graph.currentTime();
-    ASSERT_DOUBLE_EQ(now, 1000.0 / kRate);
-    graph.masterGain().linearRampToValueAtTime(1, now + 0.01);
-    const auto out = render(graph, 600);
-    EXPECT_NEAR(left(out, 0), 0.2, 1e-6);
-    EXPECT_NEAR(left(out, 240), 0.6, 1e-5);
-    EXPECT_NEAR(left(out, 480), 1.0, 1e-6);
-    EXPECT_NEAR(left(out, 599), 1.0, 1e-6);
-}
-
-TEST(AudioGraph, CancellingARampHalfWayHoldsTheValueReached)
-{
-    AudioGraph graph(kRate);
-    ConstantSource source(1, 1);
-    graph.setSource(&source);
-    graph.masterGain().linearRampToValueAtTime(0, 0.02); // 960 frames
-    render(graph, 480);
-    graph.masterGain().cancelScheduledValues(graph.currentTime());
-    const auto out = render(graph, 480);
-    EXPECT_NEAR(left(out, 0), 0.5, 1e-5);
-    EXPECT_NEAR(left(out, 479), 0.5, 1e-5);
-    EXPECT_NEAR(graph.masterGain().value(), 0.5, 1e-5);
-}
-
-TEST(AudioGraph, OscillatorSoundsFromStartToStopThroughTheBleepGain)
-{
-    AudioGraph graph(kRate);
-    graph.bleepGain().setValueAtTime(0.5f, 0);
-    auto oscillator = graph.createOscillator();
-    ASSERT_TRUE(oscillator);
-    oscillator->frequency().setValueAtTime(1000, 0);
-    oscillator->start(0.01);
-    oscillator->stop(0.03);
-    const auto out = render(graph, 2000);
-    for (std::size_t n = 0; n < 2000; ++n) {
-        double expected = 0;
-        if (n >= 480 && n < 1440)
-            expected = 0.5 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n - 480) / kRate);
-        ASSERT_NEAR(out[2 * n], expected, 1e-5) << "frame " << n;
-        ASSERT_EQ(out[2 * n], out[2 * n + 1]) << "the tone is the same on both channels";
-    }
-    EXPECT_EQ(graph.voicesInUse(), 0u) << "a stopped voice disconnects itself";
-}
-
-TEST(AudioGraph, VoicesAreReusedOnlyAfterTheyStopped)
-{
-    AudioGraph graph(kRate);
-    std::vector<veilcast::playback::dsp::Oscillator> oscillators;
-    while (auto oscillator = graph.createOscillator())
-        oscillators.push_back(*oscillator);
-    ASSERT_EQ(oscillators.size(), AudioGraph::kVoices);
-    oscillators.front().stop(0.001);
-    EXPECT_FALSE(graph.createOscillator()) << "no voice is free before the stop was rendered";
-    render(graph, 100);
-    auto reused = graph.createOscillator();
-    ASSERT_TRUE(reused);
-    EXPECT_EQ(reused->slot(), oscillators.front().slot());
-}
-
-TEST(AudioGraph, AnalyserReadsTheProgrammeAfterTheMasterGainAndNotTheTone)
+TEST(AudioGraph, AnalyserReadsTheProgrammeAfterItsGainAndNotTheTone)
 {
     AudioGraph graph(kRate, 64);
     ConstantSource source(0.6f, 0.2f); // mono mix 0.4
     graph.setSource(&source);
-    graph.masterGain().setValueAtTime(0.5f, 0);
-    auto oscillator = graph.createOscillator();
-    oscillator->frequency().setValueAtTime(1000, 0);
-    oscillator->start(0);
-    const auto out = render(graph, 1000);
-    ASSERT_GT(std::abs(left(out, 990) - 0.3f), 0.01f) << "the tone is in the output";
-
+    graph.setVolume(0.5f);
+    graph.setPlan(std::make_shared<const CensorPlan>(
+        CensorPlan::build(std::vector<Cue>{Cue::make("b", "audio", "bleep", 30, 60, "profanity", "low")})));
+    auto out = render(graph, 1000);
     std::vector<float> window(64);
     graph.getFloatTimeDomainData(window);
     for (float sample : window)
@@ -191,6 +47,13 @@ TEST(AudioGraph, AnalyserReadsTheProgrammeAfterTheMasterGainAndNotTheTone)
     graph.getByteTimeDomainData(bytes);
     for (std::uint8_t byte : bytes)
         EXPECT_EQ(byte, static_cast<int>(std::floor(128 * 1.2)));
+
+    // In the bleep the tone is in the output and the programme, silenced, is what the analyser shows.
+    out = render(graph, 1000);
+    ASSERT_GT(std::abs(left(out, 900)), 0.01f) << "the tone is in the output";
+    graph.getFloatTimeDomainData(window);
+    for (float sample : window)
+        EXPECT_EQ(sample, 0.0f);
 }
 
 TEST(AudioGraph, AnalyserWindowIsTheLatestSamplesOldestFirst)
@@ -227,21 +90,41 @@ TEST(AudioGraph, SuspendedGraphStopsTheClockAndDoesNotConsumeTheSource)
     EXPECT_EQ(graph.state(), GraphState::Closed) << "a closed graph stays closed";
 }
 
-TEST(AudioGraph, ShortPullsAndNoSourceRenderSilence)
+// A source that hands out at most `run` frames per pull and records where in the device block
+// each pull's frames go.
+struct ShortRuns : veilcast::media::AudioSource
 {
-    struct HalfSource : veilcast::media::AudioSource
+    explicit ShortRuns(std::size_t run, std::size_t total)
+        : run(run)
+        , left(total)
+    {}
+    std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
+                     veilcast::media::SoundRun &sound) noexcept override
     {
-        std::size_t pull(float *interleaved, std::size_t frames) noexcept override
-        {
-            std::fill_n(interleaved, frames, 1.0f); // frames / 2 stereo frames
-            return frames / 2;
-        }
-    } half;
+        const std::size_t count = std::min({frames, run, left});
+        std::fill_n(interleaved, count * 2, 1.0f);
+        sound.mediaSeconds = static_cast<double>(handed) / kRate;
+        handed += count;
+        left -= count;
+        offsets.push_back(offset);
+        return count;
+    }
+    std::size_t run;
+    std::size_t left;
+    std::size_t handed = 0;
+    std::vector<std::size_t> offsets;
+};
+
+TEST(AudioGraph, PullsRunAfterRunUntilTheBlockIsFullThenRendersSilence)
+{
+    ShortRuns source(100, 250);
     AudioGraph graph(kRate);
-    graph.setSource(&half);
+    graph.setSource(&source);
     auto out = render(graph, 256, 256);
-    EXPECT_EQ(left(out, 127), 1.0f);
-    EXPECT_EQ(left(out, 128), 0.0f);
+    EXPECT_EQ(source.offsets, (std::vector<std::size_t>{0, 100, 200, 250}))
+        << "each pull is told how much of the block went before it";
+    EXPECT_EQ(left(out, 249), 1.0f);
+    EXPECT_EQ(left(out, 250), 0.0f);
     graph.setSource(nullptr);
     out = render(graph, 256, 256);
     EXPECT_EQ(left(out, 0), 0.0f);

@@ -154,7 +154,15 @@ public:
             std::vector<float> block(480 * 2);
             auto next = std::chrono::steady_clock::now();
             while (!m_stop) {
-                std::size_t got = source.pull(block.data(), 480);
+                // A pull ends where a written chunk of sound ends: pull on for the rest of the block.
+                std::size_t got = 0;
+                media::SoundRun run;
+                while (got < 480) {
+                    const std::size_t more = source.pull(block.data() + got * 2, 480 - got, got, run);
+                    if (more == 0)
+                        break;
+                    got += more;
+                }
                 {
                     std::lock_guard lock(m_mutex);
                     m_samples.insert(m_samples.end(), block.begin(), block.begin() + got * 2);

@@ -1,67 +1,47 @@
 // The whole road: a clip made by ffmpeg, played by veilcast-cli through the real player, audio
-// graph, censor engines and SDL output, with SDL's disk driver capturing what goes out.
+// graph, censor engines and SDL output, with SDL's disk driver capturing what goes out. The sound
+// is a chirp in quadrature, so the capture itself tells the media time and the programme's level
+// at every frame (tests/support/chirpcapture.h): the censoring is checked at the frames where each
+// cue's start and end are heard, whatever the device buffer and the machine load.
 #include "tests/playback/engine/mediafixtures.h"
+#include "tests/support/chirpcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <sstream>
+#include <utility>
 
 using namespace veilcast::testsupport;
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr double kRate = ChirpCapture::kRate;
+constexpr double kMs = kRate / 1000; // frames per millisecond
 
-struct Capture
+// The least and the most of a level over frames [from, to).
+template<typename Level> std::pair<double, double> span(double from, double to, Level level)
 {
-    std::vector<float> left;
-
-    // Peak and zero-crossing frequency of the left channel over [from, to) seconds of capture.
-    float peak(double from, double to) const
-    {
-        float most = 0;
-        for (std::size_t i = index(from); i < index(to); ++i)
-            most = std::max(most, std::abs(left[i]));
-        return most;
+    std::pair<double, double> range{1e9, 0};
+    for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k) {
+        range.first = std::min(range.first, level(k));
+        range.second = std::max(range.second, level(k));
     }
-    double frequency(double from, double to) const
-    {
-        int crossings = 0;
-        for (std::size_t i = index(from) + 1; i < index(to); ++i)
-            crossings += (left[i - 1] < 0) != (left[i] < 0);
-        return crossings / 2.0 / (to - from);
-    }
-    std::size_t index(double seconds) const
-    {
-        return std::min(left.size(), static_cast<std::size_t>(std::max(0.0, seconds) * kRate));
-    }
-};
-
-Capture readCapture(const std::filesystem::path &file)
-{
-    std::string bytes = readAll(file);
-    std::vector<float> interleaved(bytes.size() / sizeof(float));
-    std::memcpy(interleaved.data(), bytes.data(), interleaved.size() * sizeof(float));
-    Capture capture;
-    for (std::size_t i = 0; i + 1 < interleaved.size(); i += 2)
-        capture.left.push_back(interleaved[i]);
-    return capture;
+    return range;
 }
 
-TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
+TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTheFramesItCovers)
 {
     TempDir dir;
-    // A steady tone of amplitude 0.5: 440 Hz until 4 s, then 880 Hz, so the skip shows in the sound.
-    auto clip = makeMedia(dir, "tone.mkv",
+    Chirp chirp;
+    chirp.volume = 0.8;
+    auto clip = makeMedia(dir, "chirp.mkv",
                           {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=25:d=5", "-f", "lavfi", "-i",
-                           "aevalsrc=0.5*sin(2*PI*if(lt(t\\,4)\\,440\\,880)*t):s=48000:c=stereo:d=5", "-c:v",
-                           "libx264", "-g", "25", "-c:a", "pcm_f32le", "-shortest"});
-    auto doc = dir.write("tone.censor.json", R"({
+                           QString::fromStdString(chirp.lavfi(5)), "-c:v", "libx264", "-g", "25", "-c:a",
+                           "pcm_f32le", "-shortest"});
+    auto doc = dir.write("chirp.censor.json", R"({
   "version": "1.0",
-  "metadata": {"title": "Tone", "durationMs": 5000},
+  "metadata": {"title": "Chirp", "durationMs": 5000},
   "cues": [
     {"id": "b", "type": "audio", "action": "bleep", "startMs": 1000, "endMs": 1500, "category": "profanity", "severity": "low"},
     {"id": "m", "type": "audio", "action": "mute", "startMs": 2000, "endMs": 2500, "category": "profanity", "severity": "low"},
@@ -89,54 +69,71 @@ TEST(CensoredPlayback, CapturedOutputCarriesEveryCueOnTime)
         << result.out;
     EXPECT_NE(result.out.find(" -> 4.350"), std::string::npos) << result.out;
 
-    Capture capture = readCapture(raw);
-    // The programme starts where the capture stops being silent.
-    std::size_t first = 0;
-    while (first < capture.left.size() && std::abs(capture.left[first]) < 0.02f)
-        ++first;
-    ASSERT_LT(first, capture.left.size());
-    const double start = static_cast<double>(first) / kRate;
-    auto at = [&](double media) {
-        return start + media;
-    };
-
-    struct Zone
+    const ChirpCapture capture(raw, chirp);
+    ASSERT_GT(capture.size(), 4 * kRate);
+    struct Cue
     {
         const char *name;
-        double from, to; // media seconds, inside the cue with room for the ramps
-        float peak;      // expected amplitude
-        double hertz;    // expected tone, 0 for silence
+        double start, end; // media seconds
+        double kept;       // the programme's level inside
+        bool tone;
     };
-    const Zone zones[] = {
-        {"programme", 0.2, 0.9, 0.4f, 440}, // tone 0.5 × volume 0.8
-        {"bleep", 1.08, 1.42, 0.32f, 1000}, // 0.4 × volume, programme silent
-        {"programme after bleep", 1.6, 1.9, 0.4f, 440},
-        {"mute", 2.08, 2.42, 0.0f, 0},
-        {"duck", 3.08, 3.42, 0.2f, 440}, // volume × 0.5
-        {"programme before skip", 3.55, 3.75, 0.4f, 440},
+    const Cue cues[] = {
+        {"bleep", 1.0, 1.5, 0, true},
+        {"mute", 2.0, 2.5, 0, false},
+        {"duck", 3.0, 3.5, 0.5, false},
     };
-    for (const Zone &zone : zones) {
-        float peak = capture.peak(at(zone.from), at(zone.to));
-        EXPECT_NEAR(peak, zone.peak, 0.02f) << zone.name;
-        if (zone.hertz > 0) {
-            EXPECT_NEAR(capture.frequency(at(zone.from), at(zone.to)), zone.hertz, zone.hertz * 0.03)
-                << zone.name;
+    for (const Cue &cue : cues) {
+        SCOPED_TRACE(cue.name);
+        const auto start = capture.frameOf(cue.start, 1, true);
+        const auto end = capture.frameOf(cue.end, 1, false);
+        ASSERT_TRUE(start && end) << "the chirp around the cue is readable";
+        // The programme (without the tone, for the bleep) at a frame, relative to its full level.
+        auto programme = [&](std::size_t k) {
+            return cue.tone ? capture.levelWithoutTone(k, cue.start) : capture.level(k);
+        };
+        // Untouched until 2 ms before the start (no tone yet either); at the censored level from
+        // 12 ms after it until the end.
+        EXPECT_GT(
+            span(*start - 40 * kMs, *start - 2 * kMs, [&](std::size_t k) { return capture.level(k); }).first,
+            0.97);
+        const auto inside = span(*start + 12 * kMs, *end, programme);
+        if (cue.kept == 0) {
+            EXPECT_LT(inside.second, 0.1);
+        } else {
+            EXPECT_NEAR(inside.first, cue.kept, 0.03);
+            EXPECT_NEAR(inside.second, cue.kept, 0.03);
+        }
+        // Back to the programme alone at its full level (no tone either) 12 ms after the end.
+        const auto after
+            = span(*end + 12 * kMs, *end + 40 * kMs, [&](std::size_t k) { return capture.level(k); });
+        EXPECT_GT(after.first, 0.97);
+        EXPECT_LT(after.second, 1.03);
+        if (cue.tone) {
+            // The 1000 Hz tone at 0.4 x the volume over the silenced programme.
+            double peak = 0;
+            int crossings = 0;
+            for (auto k = static_cast<std::size_t>(*start + 12 * kMs); k < static_cast<std::size_t>(*end);
+                 ++k) {
+                peak = std::max(peak, std::abs(capture.common(k)));
+                crossings += (capture.common(k - 1) < 0) != (capture.common(k) < 0);
+            }
+            EXPECT_NEAR(peak, 0.32, 0.01);
+            EXPECT_NEAR(crossings / 2.0 / (*end - *start - 12 * kMs) * kRate, 1000, 10);
         }
     }
-    std::size_t last = capture.left.size();
-    while (last > first && std::abs(capture.left[last - 1]) < 0.02f)
-        --last;
-    // 5 s of media less the 0.55 s jumped over; the jump may come a display refresh and a device
-    // buffer late, and the seek leaves a short gap.
-    double played = static_cast<double>(last - first) / kRate;
-    EXPECT_GE(played, 4.44);
-    EXPECT_LE(played, 4.70);
-    // The jump lands at 4.35 s: what follows is the 880 Hz part from there to the end, 0.65 s.
-    int highWindows = 0;
-    for (double c = at(3.6); c + 0.01 <= static_cast<double>(last) / kRate; c += 0.01)
-        highWindows
-            += capture.peak(c, c + 0.01) > 0.3f && std::abs(capture.frequency(c, c + 0.01) - 880) < 60;
-    EXPECT_NEAR(highWindows * 0.01, 0.65, 0.03);
+
+    // The skip: after 4.0 s of media the sound continues only from the landing at 4.35 s, to the end.
+    double firstAfter = 1e9;
+    double last = 0;
+    for (const auto &mark : capture.marks()) {
+        if (mark.media > 4.0)
+            firstAfter = std::min(firstAfter, mark.media);
+        last = std::max(last, mark.media);
+    }
+    EXPECT_GE(firstAfter, 4.35 + 0.02 - 0.001) << "a mark is a 40 ms window: its middle lies 20 ms in";
+    EXPECT_LE(firstAfter, 4.35 + 0.02 + 0.01);
+    EXPECT_GE(last, 5.0 - 0.02 - 0.01);
 }
 
 } // namespace

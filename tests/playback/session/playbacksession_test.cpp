@@ -18,17 +18,15 @@ struct RecordingAudio
     struct Update
     {
         double timeMs;
-        std::size_t cueCount;
         double volume;
     };
     void init(media::AudioSource *) { ++inits; }
     void resumeContext() { ++resumes; }
-    void update(double timeMs, const std::vector<Cue> &cues, double volume)
-    {
-        updates.push_back({timeMs, cues.size(), volume});
-    }
+    void setPlan(model::CensorPlanPtr plan) { plans.push_back(std::move(plan)); }
+    void update(double timeMs, double volume) { updates.push_back({timeMs, volume}); }
     int inits = 0;
     int resumes = 0;
+    std::vector<model::CensorPlanPtr> plans;
     std::vector<Update> updates;
 };
 
@@ -123,8 +121,10 @@ TEST_F(PlaybackSessionTest, StepReadsTheClockThenLooksAheadAndUpdatesTheSound)
     EXPECT_EQ(session.upcomingSkip()->severity(), "high") << "the document's own cue";
     ASSERT_EQ(audio.updates.size(), 1u);
     EXPECT_DOUBLE_EQ(audio.updates[0].timeMs, t);
-    EXPECT_EQ(audio.updates[0].cueCount, 2u);
     EXPECT_DOUBLE_EQ(audio.updates[0].volume, 1.0);
+    ASSERT_TRUE(session.plan());
+    EXPECT_EQ(session.plan()->cues().size(), 2u);
+    EXPECT_EQ(audio.plans.back(), session.plan());
     skips.approaching.reset();
     session.step();
     EXPECT_FALSE(session.upcomingSkip());
@@ -132,23 +132,43 @@ TEST_F(PlaybackSessionTest, StepReadsTheClockThenLooksAheadAndUpdatesTheSound)
     struct Case
     {
         std::function<void()> change;
-        std::size_t cues;
+        bool censored; // the audio engine holds the session's plan, not an empty one
         double volume;
         bool autoSkip;
     };
     std::vector<Case> cases{
-        {[&] { session.toggleMute(); }, 2, 0.0, true},
-        {[&] { session.setVolume(0.4); }, 2, 0.4, true}, // a new volume ends the mute
-        {[&] { session.setAudioBypassed(true); }, 0, 0.4, true},
-        {[&] { session.setAutoSkip(false); }, 0, 0.4, false},
+        {[&] { session.toggleMute(); }, true, 0.0, true},
+        {[&] { session.setVolume(0.4); }, true, 0.4, true}, // a new volume ends the mute
+        {[&] { session.setAudioBypassed(true); }, false, 0.4, true},
+        {[&] { session.setAutoSkip(false); }, false, 0.4, false},
+        {[&] { session.setAudioBypassed(false); }, true, 0.4, false},
     };
     for (const Case &c : cases) {
         c.change();
         session.step();
-        EXPECT_EQ(audio.updates.back().cueCount, c.cues);
+        EXPECT_EQ(audio.plans.back(), c.censored ? session.plan() : nullptr);
         EXPECT_DOUBLE_EQ(audio.updates.back().volume, c.volume);
         EXPECT_EQ(session.player().autoSkip(), c.autoSkip);
     }
+}
+
+TEST_F(PlaybackSessionTest, ANewPlanReachesTheAudioEngineAtOnceButNotWhileBypassed)
+{
+    auto &plans = session.audioEngine().plans;
+    auto plan = std::make_shared<const model::CensorPlan>(model::CensorPlan::build(
+        std::vector<Cue>{Cue::make("b", "audio", "bleep", 100, 200, "profanity", "low")}));
+    session.setPlan(plan);
+    EXPECT_EQ(session.plan(), plan);
+    EXPECT_EQ(plans.back(), plan);
+    session.setAudioBypassed(true);
+    EXPECT_EQ(plans.back(), nullptr);
+    const std::size_t handed = plans.size();
+    auto next = std::make_shared<const model::CensorPlan>(model::CensorPlan::build(std::vector<Cue>{}));
+    session.setPlan(next);
+    EXPECT_EQ(plans.size(), handed + 1);
+    EXPECT_EQ(plans.back(), nullptr) << "bypassed: the engine keeps censoring nothing";
+    session.setAudioBypassed(false);
+    EXPECT_EQ(plans.back(), next);
 }
 
 TEST_F(PlaybackSessionTest, ThePlayersJumpsAreAnnouncedWithTheDocumentCue)

@@ -14,18 +14,25 @@ namespace {
 
 constexpr char kInitWarning[]
     = "Web Audio API could not connect to video element (might already be connected or restricted by CORS):";
-constexpr char kStartWarning[] = "Failed to start bleep oscillator:";
-constexpr char kStopWarning[] = "Failed to stop bleep oscillator:";
-constexpr char kQueueFull[] = "the audio thread's command queue is full";
 
-constexpr double kGainRampSeconds = 0.01;
-constexpr double kBleepRampSeconds = 0.005;
-constexpr double kOscillatorStopDelaySeconds = 0.02;
-constexpr double kBleepFrequency = 1000;
-constexpr double kBleepLevel = 0.4;
 constexpr std::size_t kAnalyserWindow = 64;
 constexpr std::size_t kLevelBlock = kAnalyserWindow / 2;
 constexpr double kLevelGain = 4.2;
+
+const char *filterName(model::AudioFilter filter)
+{
+    switch (filter) {
+    case model::AudioFilter::Mute:
+        return "mute";
+    case model::AudioFilter::Bleep:
+        return "bleep";
+    case model::AudioFilter::Duck:
+        return "duck";
+    case model::AudioFilter::None:
+        break;
+    }
+    return "none";
+}
 
 } // namespace
 
@@ -51,14 +58,16 @@ void AudioCensorEngine::warn(const std::string &message, const std::string &erro
 
 void AudioCensorEngine::init(media::AudioSource *player)
 {
-    if (m_attachedElement == player && m_ctx)
+    if (m_attachedPlayer == player && m_ctx)
         return;
     // A different player: the graph built for the previous one goes with it.
     if (m_ctx)
         destroy();
 
     m_ctx = std::make_unique<dsp::AudioGraph>(media::kOutputRate, kAnalyserWindow);
-    m_attachedElement = player;
+    m_attachedPlayer = player;
+    m_ctx->setPlan(m_plan);
+    m_ctx->setVolume(static_cast<float>(m_volume));
     if (m_device) {
         if (Status opened = m_device->open(*m_ctx); !opened) {
             warn(kInitWarning, opened.error());
@@ -71,12 +80,7 @@ void AudioCensorEngine::init(media::AudioSource *player)
         return;
     }
     m_ctx->setSource(player);
-    m_sourceNode = player;
-    m_gainNode = m_ctx->masterGain();
-    m_analyserNode = true;
-    m_bleepGain = m_ctx->bleepGain();
-    if (!m_bleepGain->setValueAtTime(0, m_ctx->currentTime()))
-        warn(kInitWarning, kQueueFull);
+    m_connected = true;
 }
 
 void AudioCensorEngine::resumeContext()
@@ -85,43 +89,30 @@ void AudioCensorEngine::resumeContext()
         m_ctx->resume();
 }
 
-void AudioCensorEngine::update(double timeMs, const std::vector<model::Cue> &cues, double volume)
+void AudioCensorEngine::setPlan(model::CensorPlanPtr plan)
 {
-    bool bleep = false;
-    bool mute = false;
-    const model::Cue *duck = nullptr;
-    for (const model::Cue &cue : cues) {
-        if (cue.type() != "audio" || !cue.enabled() || !cue.isActiveAt(timeMs))
-            continue;
-        const std::string action = cue.action();
-        if (action == "bleep")
-            bleep = true;
-        else if (action == "mute")
-            mute = true;
-        else if (action == "duck" && !duck)
-            duck = &cue;
-    }
-    m_activeFilterType = bleep ? "bleep" : mute ? "mute" : duck ? "duck" : "none";
-    m_isMutedDueToCensor = bleep || mute;
+    m_plan = std::move(plan);
+    if (m_ctx)
+        m_ctx->setPlan(m_plan);
+}
 
-    if (!m_ctx || !m_gainNode || !m_bleepGain)
+void AudioCensorEngine::update(double timeMs, double volume)
+{
+    const model::AudioFilter filter
+        = m_plan ? m_plan->audioSegmentAt(model::mediaUsFromMs(timeMs)).filter : model::AudioFilter::None;
+    m_activeFilterType = filterName(filter);
+    m_isMutedDueToCensor = filter == model::AudioFilter::Bleep || filter == model::AudioFilter::Mute;
+    m_isBleeping = m_connected && filter == model::AudioFilter::Bleep;
+    m_volume = volume;
+    if (!m_ctx)
         return;
-    double target = volume;
-    if (bleep || mute)
-        target = 0;
-    else if (duck)
-        target = volume * duck->params().duckRatio.value_or(model::kDefaultDuckRatio);
-    const double now = m_ctx->currentTime();
-    m_gainNode->linearRampToValueAtTime(static_cast<float>(target), now + kGainRampSeconds);
-    if (bleep)
-        startBleep(kBleepFrequency, volume * kBleepLevel);
-    else
-        stopBleep();
+    m_ctx->setVolume(static_cast<float>(volume));
+    m_ctx->releaseOldPlans();
 }
 
 AudioLevels AudioCensorEngine::getAudioLevels()
 {
-    if (!m_ctx || !m_analyserNode)
+    if (!m_connected)
         return {};
     std::array<std::uint8_t, kLevelBlock> bytes{};
     m_ctx->getByteTimeDomainData(bytes);
@@ -139,64 +130,20 @@ AudioLevels AudioCensorEngine::getAudioLevels()
     return levels;
 }
 
-void AudioCensorEngine::startBleep(double frequency, double gain)
-{
-    if (!m_ctx || !m_bleepGain || m_isBleeping)
-        return;
-    m_isBleeping = true;
-    const double now = m_ctx->currentTime();
-    std::optional<dsp::Oscillator> oscillator = m_ctx->createOscillator();
-    if (!oscillator) {
-        warn(kStartWarning, "every oscillator voice is still sounding");
-        return;
-    }
-    if (!oscillator->frequency().setValueAtTime(static_cast<float>(frequency), now)
-        || !oscillator->start(now)) {
-        warn(kStartWarning, kQueueFull);
-        return;
-    }
-    m_bleepOsc = oscillator;
-    if (!m_bleepGain->cancelScheduledValues(now)
-        || !m_bleepGain->linearRampToValueAtTime(static_cast<float>(gain), now + kBleepRampSeconds))
-        warn(kStartWarning, kQueueFull);
-}
-
-void AudioCensorEngine::stopBleep()
-{
-    if (!m_isBleeping || !m_bleepGain || !m_ctx)
-        return;
-    m_isBleeping = false;
-    const double now = m_ctx->currentTime();
-    const bool faded = m_bleepGain->cancelScheduledValues(now)
-                       && m_bleepGain->linearRampToValueAtTime(0, now + kBleepRampSeconds);
-    if (m_bleepOsc) {
-        // The voice stops itself on the graph clock once the fade is over; a failure to schedule
-        // that only leaves a silent voice running, so it goes unreported.
-        (void)m_bleepOsc->stop(now + kOscillatorStopDelaySeconds);
-        m_bleepOsc.reset();
-    }
-    if (!faded)
-        warn(kStopWarning, kQueueFull);
-}
-
 void AudioCensorEngine::destroy()
 {
-    stopBleep();
+    m_isBleeping = false;
     if (m_ctx && m_ctx->state() != dsp::GraphState::Closed)
         m_ctx->close();
     if (m_deviceOpen) {
         m_device->close();
         m_deviceOpen = false;
     }
-    m_gainNode.reset();
-    m_bleepGain.reset();
-    m_bleepOsc.reset();
-    m_analyserNode = false;
-    m_sourceNode = nullptr;
     if (m_ctx)
         m_ctx->setSource(nullptr);
+    m_connected = false;
     m_ctx.reset();
-    m_attachedElement = nullptr;
+    m_attachedPlayer = nullptr;
 }
 
 } // namespace veilcast::playback

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "ui/model/cue.h"
+#include "ui/model/censorplan.h"
 #include "ui/playback/dsp/audiograph.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace veilcast::media {
 class AudioSource;
@@ -33,16 +31,18 @@ struct AudioCensorStatus
 };
 
 // Makes the audio cues audible in the live preview: mutes, bleeps or ducks the player's sound on
-// the graph it builds, and measures what goes out for the level meter. It keeps no cues: every
-// update decides afresh from its arguments. UI thread only; it never touches samples, it schedules
-// ramps on the graph clock.
+// the graph it builds, and measures what goes out for the level meter. The censoring itself
+// happens on the audio thread, at the media time of each rendered frame (dsp/censorenvelope.h);
+// this class hands the plan and the volume over and reports, for the interface, what is applied
+// at the media time being heard. UI thread only.
 //
 // How a playback session uses it:
 //   AudioOutput output;                          // the SDL device (ui/playback/audio)
 //   AudioCensorEngine engine(&output);
 //   engine.init(&player.audioSource());          // each time the media changes; once per player
+//   engine.setPlan(plan);                        // each time the document changes; null: bypass
 //   engine.resumeContext();                      // before every play request
-//   engine.update(positionMs, cues, muted ? 0 : volume);   // every refresh and position report
+//   engine.update(positionMs, muted ? 0 : volume);         // every refresh and position report
 //   engine.getAudioLevels(); engine.getActiveFilterType(); // for the transport bar
 class AudioCensorEngine
 {
@@ -59,11 +59,15 @@ public:
 
     void init(media::AudioSource *player);
     void resumeContext();
-    void update(double timeMs, const std::vector<model::Cue> &cues, double volume = 1);
+    // The cues to apply from the next rendered frame on; an empty plan censors nothing.
+    void setPlan(model::CensorPlanPtr plan);
+    const model::CensorPlanPtr &plan() const { return m_plan; }
+    // `timeMs`: the media time being heard (the player's position); `volume`: the user's volume,
+    // 0 while muted. Schedules nothing: it updates what the interface reads and hands the volume
+    // over.
+    void update(double timeMs, double volume = 1);
     AudioLevels getAudioLevels();
     std::string getActiveFilterType() const { return m_activeFilterType; }
-    void startBleep(double frequency = 1000, double gain = 0.3);
-    void stopBleep();
     AudioCensorStatus getStatus() const { return {m_isMutedDueToCensor, m_isBleeping}; }
     void destroy();
 
@@ -75,17 +79,15 @@ private:
 
     dsp::AudioDevice *m_device; // not owned
     Logger m_logger;
+    model::CensorPlanPtr m_plan;
+    double m_volume = 1;
     std::unique_ptr<dsp::AudioGraph> m_ctx;
     bool m_deviceOpen = false;
-    media::AudioSource *m_sourceNode = nullptr; // the captured player sound, not owned
-    std::optional<dsp::AudioParam> m_gainNode;
-    std::optional<dsp::Oscillator> m_bleepOsc;
-    std::optional<dsp::AudioParam> m_bleepGain;
-    bool m_analyserNode = false; // the graph's analyser is in use
+    bool m_connected = false; // the player's sound runs through the graph
     bool m_isMutedDueToCensor = false;
     bool m_isBleeping = false;
     std::string m_activeFilterType = "none";
-    media::AudioSource *m_attachedElement = nullptr;
+    media::AudioSource *m_attachedPlayer = nullptr;
     std::minstd_rand m_random{std::random_device{}()};
 };
 

@@ -8,14 +8,28 @@ namespace veilcast::media {
 inline constexpr int kOutputRate = 48000;
 inline constexpr int kOutputChannels = 2;
 
-// The programme sound feeding the graph's source node. `pull` runs on the audio callback
-// thread: it must not lock, allocate or log. It fills up to `frames` stereo frames and returns
-// how many it wrote; the graph renders silence for the rest (an underrun or a paused player).
+// Where a stretch of pulled sound lies on the media's own time line. Sound is time-stretched at
+// the playback rate (pitch kept), so each frame lies `rate / kOutputRate` media seconds after the
+// one before it.
+struct SoundRun
+{
+    double mediaSeconds = 0; // media time of the run's first frame
+    double rate = 1;
+};
+
+// The programme sound feeding the graph. `pull` runs on the audio callback thread: it must not
+// lock, allocate or log.
 class AudioSource
 {
 public:
     virtual ~AudioSource() = default;
-    virtual std::size_t pull(float *interleaved, std::size_t frames) noexcept = 0;
+    // Fills up to `frames` stereo frames of one continuous run of media time, describes that run
+    // in `run` and returns how many frames it wrote; 0 when it has none (paused, starved), and the
+    // graph renders silence for the rest of its block. A pull stops where the media time jumps (a
+    // seek, a skip), so the graph pulls again for the rest. `offset` is how many frames of the same
+    // device block were handed out before this pull: they are heard first.
+    virtual std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
+                             SoundRun &run) noexcept = 0;
 };
 
 } // namespace veilcast::media

@@ -15,7 +15,7 @@ namespace veilcast::media {
 bool AudioFilter::needsConfigure(const AVFrame *frame, double rate) const
 {
     return !m_graph || rate != m_rate || frame->format != m_format || frame->sample_rate != m_sampleRate
-           || av_channel_layout_compare(&frame->ch_layout, &m_layout) != 0;
+           || av_channel_layout_compare(&frame->ch_layout, &m_inputLayout) != 0;
 }
 
 void AudioFilter::reset()
@@ -24,6 +24,7 @@ void AudioFilter::reset()
     m_source = nullptr;
     m_sink = nullptr;
     av_channel_layout_uninit(&m_layout);
+    av_channel_layout_uninit(&m_inputLayout);
     m_format = -1;
     m_sampleRate = 0;
     m_nextPts = 0;
@@ -93,6 +94,10 @@ Status AudioFilter::configure(const AVFrame *frame, double rate)
     m_format = frame->format;
     m_sampleRate = frame->sample_rate;
     m_layout = layout;
+    // Compared with the next frames as they come: a layout the decoder leaves unspecified would
+    // never equal the default one chosen above, and the graph (with the time-stretch's state and
+    // the media time counted from its first frame) would be rebuilt for every frame.
+    av_channel_layout_copy(&m_inputLayout, &frame->ch_layout);
     return ok();
 }
 

@@ -28,7 +28,8 @@ private:
     double m_rate = 1;
     int m_format = -1;
     int m_sampleRate = 0;
-    AVChannelLayout m_layout{};
+    AVChannelLayout m_layout{};      // as the graph takes it in
+    AVChannelLayout m_inputLayout{}; // as the decoder gave it (maybe unspecified)
     int64_t m_nextPts = 0;
 };
 

@@ -70,6 +70,9 @@ std::size_t AudioRing::read(float *interleaved, std::size_t frames, ReadInfo &in
     while (current + 1 < stampWrite && m_stamps[(current + 1) % m_stamps.size()].start <= read)
         ++current;
     const Stamp &stamp = m_stamps[current % m_stamps.size()];
+    if (current + 1 < stampWrite)
+        count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count, m_stamps[(current + 1) % m_stamps.size()].start - read));
     std::uint64_t into = read > stamp.start ? read - stamp.start : 0;
     info.mediaSeconds = stamp.mediaSeconds + static_cast<double>(into) / kOutputRate * stamp.rate;
     info.rate = stamp.rate;

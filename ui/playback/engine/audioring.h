@@ -29,7 +29,8 @@ public:
     // Everything written so far becomes stale: the reader skips it. Used on seeks.
     void discardAll();
 
-    // Reader side (audio thread).
+    // Reader side (audio thread). A read hands out sound of one written block at most, so what it
+    // hands out is continuous in media time.
     struct ReadInfo
     {
         double mediaSeconds = 0; // of the first frame handed out

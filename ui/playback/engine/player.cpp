@@ -10,18 +10,28 @@ namespace veilcast::media {
 
 // ---- shared state ----
 
-std::size_t Player::Shared::pull(float *interleaved, std::size_t frames) noexcept
+std::size_t Player::Shared::pull(float *interleaved, std::size_t frames, std::size_t offset,
+                                 SoundRun &run) noexcept
 {
     const int current = serial.load(std::memory_order_acquire);
     if (paused.load(std::memory_order_acquire) || audioGate.load(std::memory_order_acquire) != current)
         return 0;
     AudioRing::ReadInfo info;
-    std::size_t count = ring.read(interleaved, frames, info);
-    if (count == 0 || info.serial != current)
-        return 0; // sound of an earlier seek: dropped
+    std::size_t count = 0;
+    // Sound of an earlier seek is dropped; each read ends where its written chunk ends, so the
+    // present serial's sound may follow in the next one.
+    do {
+        count = ring.read(interleaved, frames, info);
+    } while (count > 0 && info.serial != current);
+    if (count == 0)
+        return 0;
+    run.mediaSeconds = info.mediaSeconds;
+    run.rate = info.rate;
+    // This run is heard after the device's buffer and after the frames of the block before it.
+    const double ahead
+        = outputLatency.load(std::memory_order_relaxed) + static_cast<double>(offset) / kOutputRate;
     if (!paused.load(std::memory_order_acquire))
-        clock.set(info.mediaSeconds - outputLatency.load(std::memory_order_relaxed) * info.rate, true,
-                  info.rate);
+        clock.set(info.mediaSeconds - ahead * info.rate, true, info.rate);
     const float gain = volume.load(std::memory_order_relaxed);
     if (gain != 1.0f) {
         for (std::size_t i = 0; i < count * AudioRing::kChannels; ++i)

@@ -421,7 +421,7 @@ void Player::Core::audioMain()
         while (filter.receive(out.get())) {
             double media = base + static_cast<double>(produced) / kOutputRate * filter.rate();
             produced += out->nb_samples;
-            writeSound(out.get(), serial, media, target);
+            writeSound(out.get(), serial, media, filter.rate(), target);
             av_frame_unref(out.get());
         }
     };
@@ -515,11 +515,12 @@ void Player::Core::audioMain()
     runDecodeLoop(m_audioPackets, audio.codec.get(), m_shared.serial, steps, m_decodedFrames, m_decodeErrors);
 }
 
-void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSeconds, double target)
+// `rate`: the one the filter graph made this sound for, which lags a rate change by the sound
+// already in the graph.
+void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSeconds, double rate, double target)
 {
     const auto *samples = reinterpret_cast<const float *>(out->data[0]);
     std::size_t count = static_cast<std::size_t>(out->nb_samples);
-    double rate = m_shared.rate.load();
     double perFrame = 1.0 / kOutputRate * std::max(0.01, rate);
     if (mediaSeconds < target) { // sound before an accurate seek's target is not played
         auto skip = static_cast<std::size_t>(std::ceil((target - mediaSeconds) / perFrame - 1e-9));

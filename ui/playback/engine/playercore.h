@@ -47,7 +47,7 @@ private:
     // Video thread.
     void publishVideoFrame(AVFrame *frame, int64_t ticks, int serial);
     // Audio thread.
-    void writeSound(const AVFrame *out, int serial, double mediaSeconds, double target);
+    void writeSound(const AVFrame *out, int serial, double mediaSeconds, double rate, double target);
 
     // Presenter thread helpers.
     bool streamsFinished(int serial);

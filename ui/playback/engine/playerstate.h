@@ -42,7 +42,8 @@ struct Player::Shared final : AudioSource
     SkipStretchesSlot skips; // what the demux, decode and presenter threads enforce
 
     // Audio thread only.
-    std::size_t pull(float *interleaved, std::size_t frames) noexcept override;
+    std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
+                     SoundRun &run) noexcept override;
 
     Mailbox<PlayerEvent> events;
 

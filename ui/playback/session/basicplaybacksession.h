@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,15 +25,17 @@ struct SessionHooks
     std::function<void(const media::PlayerError &)> onError;
 };
 
-// The headless playback core the studio controller wraps: the censor plan, the player, the
-// studio clock, the audio censor engine and the auto-skip engine, and the playback step run on
-// every display refresh while playing. One thread (the UI thread); no locks. The player enforces
-// the skips on media time; the session announces its jumps and keeps the approaching skip.
+// The headless playback core the studio controller wraps: the censor plan and the cue list it was
+// built from, the player, the studio clock, the audio censor engine and the auto-skip engine, and
+// the playback step run on every display refresh while playing. One thread (the UI thread); no
+// locks.
 //
-// `AudioEngine` offers init(AudioSource *), resumeContext(), update(timeMs, cues, volume);
-// `SkipEngine` offers checkAutoSkip(fromMs, targetMs, cueIndex) -> optional decision {targetMs,
-// cueIndex} for each jump of the player, and getApproachingSkip(timeMs, plan, windowMs) -> the
-// planned cue or null.
+// `AudioEngine` offers init(AudioSource *), resumeContext(), setPlan(plan), update(timeMs, volume):
+// it censors the sound on the audio thread from the plan it was given, so the step only tells it
+// the time heard and the volume. The player enforces the skips on media time; the session
+// announces its jumps and keeps the approaching skip. `SkipEngine` offers checkAutoSkip(fromMs,
+// targetMs, cueIndex) -> optional decision {targetMs, cueIndex} for each jump of the player, and
+// getApproachingSkip(timeMs, plan, windowMs) -> the planned cue or null.
 template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
 {
 public:
@@ -75,14 +78,16 @@ public:
         m_error.reset();
         m_autoplayPending = true;
     }
-    // The compiled document every part of playback reads; the player gets it at once.
+    // The compiled document: the player enforces its skips at once, the audio engine applies it
+    // from the next rendered frame on.
     void setPlan(model::CensorPlanPtr plan)
     {
         m_plan = plan ? std::move(plan) : std::make_shared<const model::CensorPlan>();
         m_player.setPlan(m_plan);
+        m_audio.setPlan(audioPlan());
     }
     const model::CensorPlanPtr &plan() const { return m_plan; }
-    // The document's cue list: kept for the audio engine, and compiled into the plan.
+    // A cue list, compiled into a plan here; its cues are what the studio is told of.
     void setCues(std::vector<model::Cue> cues)
     {
         m_cues = std::move(cues);
@@ -94,8 +99,14 @@ public:
 
     void setAutoSkip(bool on) { m_player.setAutoSkip(on); }
     bool autoSkip() const { return m_player.autoSkip(); }
-    // The timeline's audio track bypass: the audio engine then gets no cues at all.
-    void setAudioBypassed(bool bypassed) { m_audioBypassed = bypassed; }
+    // The timeline's audio track bypass: the audio engine then gets an empty plan.
+    void setAudioBypassed(bool bypassed)
+    {
+        if (bypassed == m_audioBypassed)
+            return;
+        m_audioBypassed = bypassed;
+        m_audio.setPlan(audioPlan());
+    }
     bool audioBypassed() const { return m_audioBypassed; }
 
     // ---- transport ----
@@ -125,7 +136,7 @@ public:
         m_rate = rate;
         m_player.setRate(rate);
     }
-    // The user's volume reaches the sound through the audio engine's master gain; the player's
+    // The user's volume reaches the sound through the audio engine's programme gain; the player's
     // own gain stays at 1 so the two are not multiplied.
     void setVolume(double volume)
     {
@@ -181,12 +192,8 @@ private:
         return model::Cue(std::move(json));
     }
 
-    const std::vector<model::Cue> &audioCues() const
-    {
-        static const std::vector<model::Cue> none;
-        return m_audioBypassed ? none : m_cues;
-    }
-    void updateAudio(double timeMs) { m_audio.update(timeMs, audioCues(), m_muted ? 0.0 : m_volume); }
+    model::CensorPlanPtr audioPlan() const { return m_audioBypassed ? nullptr : m_plan; }
+    void updateAudio(double timeMs) { m_audio.update(timeMs, m_muted ? 0.0 : m_volume); }
 
     void takeMetadata(double durationSeconds, int width, int height)
     {
