@@ -10,6 +10,16 @@ function(veilcast_forbid_gui_links target)
     endforeach()
 endfunction()
 
+# The studio's logic may draw (Qt Gui) but never links Widgets, so it is testable without a window.
+function(veilcast_forbid_widget_links target)
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    foreach(lib IN LISTS libs)
+        if(lib MATCHES "Qt6?::Widgets")
+            message(FATAL_ERROR "${target} holds studio logic and must not link ${lib}")
+        endif()
+    endforeach()
+endfunction()
+
 # A GoogleTest executable whose cases are registered with CTest one by one. SERIAL keeps cases that
 # play in real time (peers, sound devices) from sharing the two cores with other tests.
 function(veilcast_gtest name)

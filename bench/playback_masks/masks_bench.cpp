@@ -68,10 +68,10 @@ void runStudio(benchmark::State &state, const char *action, const char *param, i
     const media::VideoFrame frame = pictureFrame();
     std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
     const playback::PixelSurface surface{pixels.data(), kWidth, kHeight, kWidth};
-    const auto list = cues(action, param, amount);
+    const model::CensorPlan plan = model::CensorPlan::build(cues(action, param, amount));
     playback::MaskRenderer renderer;
     for (auto _ : state) {
-        renderer.render(surface, &frame, 500, list);
+        renderer.render(surface, &frame, playback::planMasks(plan, 500'000, kWidth, kHeight, kWidth));
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }

@@ -25,6 +25,13 @@ TEST(Cli, DocCommands)
         dir.write("a.censor.json", "{\"metadata\":{\"title\":1.0},\"cues\":[]}").string());
     const auto bad = QString::fromStdString(dir.write("b.censor.json", "{\"cues\":[]}").string());
     EXPECT_EQ(cli({"doc", "check", good}).exitCode, 0);
+    const auto odd = QString::fromStdString(dir.write("c.censor.json", R"({"metadata":{},"cues":[
+        {"id":"a","type":"audio","action":"mute","startMs":0,"endMs":10},
+        {"id":"z","type":"audio","action":"whisper","startMs":0,"endMs":10}]})")
+                                                .string());
+    auto warned = cli({"doc", "check", odd});
+    EXPECT_EQ(warned.exitCode, 0); // kept, not rejected
+    EXPECT_EQ(warned.err, "cue 2 (z): Unknown audio action \"whisper\": kept in the document, not applied\n");
     auto rejected = cli({"doc", "check", bad});
     EXPECT_EQ(rejected.exitCode, 1);
     EXPECT_EQ(rejected.err, "Invalid .censor.json format: Missing metadata or cues array.\n");

@@ -1,4 +1,5 @@
 #include "tools/veilcast-cli/cli.h"
+#include "ui/model/censorplan.h"
 #include "ui/model/document.h"
 
 #include <cstdio>
@@ -19,8 +20,15 @@ int runDoc(const Args &args)
         auto project = model::parseProject(*text);
         if (!project)
             return failure(project.error());
-        if (action == "format")
+        if (action == "format") {
             std::printf("%s\n", model::serializeProject(*project).c_str());
+            return 0;
+        }
+        // A cue the studio cannot apply is kept, not an error: say which and why.
+        const model::CensorPlan plan = model::CensorPlan::build(*project);
+        for (const model::PlanWarning &warning : plan.warnings())
+            std::fprintf(stderr, "cue %zu (%s): %s\n", warning.cueIndex + 1,
+                         plan.cues()[warning.cueIndex].id.c_str(), warning.text.c_str());
         return 0;
     }
     return usageError("Usage: veilcast-cli doc check FILE | doc format FILE | doc demo");

@@ -59,7 +59,7 @@ int runRenderFrame(const Args &args)
     if (media.empty() || !atMs || output.empty())
         return usageError(kUsage);
 
-    std::vector<model::Cue> cues;
+    model::CensorPlan plan;
     if (!document.empty()) {
         auto text = readTextFile(document);
         if (!text)
@@ -67,7 +67,7 @@ int runRenderFrame(const Args &args)
         auto project = model::parseProject(*text);
         if (!project)
             return failure(document + ": " + project.error());
-        cues = project->cues();
+        plan = model::CensorPlan::build(*project);
     }
 
     OffscreenGui gui;
@@ -82,8 +82,9 @@ int runRenderFrame(const Args &args)
     if (!frame)
         return failure(media + ": no picture could be decoded at " + std::to_string(*atMs) + " ms");
 
-    const QImage picture = playback::renderCensoredFrame(*frame, *atMs, cues,
-                                                         width ? static_cast<int>(std::lround(*width)) : 0);
+    // The frame on screen at that time, with the masks of its own presentation time.
+    const QImage picture
+        = playback::renderCensoredFrame(*frame, plan, width ? static_cast<int>(std::lround(*width)) : 0);
     if (picture.isNull() || !picture.save(QString::fromStdString(output), "PNG"))
         return failure("Could not write " + output);
     return 0;

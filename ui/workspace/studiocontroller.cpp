@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace veilcast::workspace {
 
@@ -28,14 +30,30 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, QObje
     : QObject(parent)
     , m_playback(std::move(playback))
 {
-    // The playback step and the views follow the display refresh.
+    // While playing, the playback step and the views follow the display refresh; otherwise
+    // only the player's notifications (ready, a seek's position, the end) wake the studio.
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &StudioController::refresh);
-    m_refresh.start();
+    m_playback->setWakeCallback([this] {
+        // Any thread: one queued refresh however many notifications wait.
+        if (m_wakePending.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_wakePending = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    rebuildPlan();
 }
 
-StudioController::~StudioController() = default;
+StudioController::~StudioController()
+{
+    m_playback->setWakeCallback({});
+}
 
 void StudioController::refresh()
 {
@@ -45,7 +63,39 @@ void StudioController::refresh()
         m_reportedFailure = true;
         Q_EMIT mediaChanged();
     }
+    followPlayState();
     Q_EMIT playbackChanged();
+}
+
+void StudioController::followPlayState()
+{
+    if (m_playback->isPlaying() && !m_refresh.isActive())
+        m_refresh.start();
+    else if (!m_playback->isPlaying() && m_refresh.isActive())
+        m_refresh.stop();
+}
+
+void StudioController::rebuildPlan()
+{
+    auto plan = std::make_shared<const model::CensorPlan>(
+        model::CensorPlan::build(m_project, planOptions(m_settings)));
+    // A cue the studio cannot apply stays in the document; say so once, when it appears.
+    std::set<std::string> known;
+    if (m_plan)
+        for (const model::PlanWarning &warning : m_plan->warnings())
+            known.insert(m_plan->cues()[warning.cueIndex].id + '\n' + warning.text);
+    std::vector<QString> fresh;
+    for (const model::PlanWarning &warning : plan->warnings()) {
+        const model::PlannedCue &cue = plan->cues()[warning.cueIndex];
+        if (!known.count(cue.id + '\n' + warning.text))
+            fresh.push_back(QStringLiteral("Cue \"%1\": %2")
+                                .arg(QString::fromStdString(cue.label.value_or(cue.id)),
+                                     QString::fromStdString(warning.text)));
+    }
+    m_plan = std::move(plan);
+    m_playback->setCues(m_project.cues());
+    for (const QString &text : fresh)
+        Q_EMIT notify(text, QStringLiteral("warning"));
 }
 
 void StudioController::openMedia(const QString &path)
@@ -62,7 +112,7 @@ void StudioController::openMedia(const QString &path)
 void StudioController::setProject(model::Project project)
 {
     m_project = std::move(project);
-    m_playback->setCues(m_project.cues());
+    rebuildPlan();
     if (m_selectedCueId && !m_project.findCue(*m_selectedCueId)) {
         m_selectedCueId.reset();
         Q_EMIT selectionChanged();
@@ -95,6 +145,7 @@ void StudioController::onLoadDemo(const QString &videoPath)
 void StudioController::onTogglePlay()
 {
     m_playback->togglePlay();
+    followPlayState();
     Q_EMIT playbackChanged();
 }
 
@@ -154,6 +205,17 @@ void StudioController::setMode(const std::string &mode)
         return;
     m_settings.mode = mode;
     Q_EMIT settingsChanged();
+}
+
+void StudioController::setCategoryEnabled(const std::string &category, bool enabled)
+{
+    auto it = m_settings.enabledCategories.find(category);
+    if (it == m_settings.enabledCategories.end() || it->second == enabled)
+        return;
+    it->second = enabled;
+    rebuildPlan();
+    Q_EMIT settingsChanged();
+    Q_EMIT projectChanged();
 }
 
 } // namespace veilcast::workspace

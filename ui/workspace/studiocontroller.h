@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/project.h"
-#include "ui/playback/widgets/videoviewport.h"
+#include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiosettings.h"
 
 #include <QObject>
 #include <QTimer>
+
+#include <atomic>
 
 #include <memory>
 #include <optional>
@@ -28,6 +31,8 @@ public:
     ~StudioController() override;
 
     const model::Project &project() const { return m_project; }
+    // The Project compiled with the family filter: what playback, pictures and badges apply.
+    const model::CensorPlanPtr &plan() const { return m_plan; }
     const std::optional<std::string> &selectedCueId() const { return m_selectedCueId; }
     const StudioSettings &settings() const { return m_settings; }
     const std::vector<playback::ViewportSubtitle> &subtitles() const { return m_subtitles; }
@@ -51,6 +56,7 @@ public:
     void onAddBoxCue(const model::MaskBox &box);
     void onUpdateCue(const model::Cue &cue);
     void setMode(const std::string &mode);
+    void setCategoryEnabled(const std::string &category, bool enabled);
 
 Q_SIGNALS:
     void projectChanged();
@@ -64,9 +70,13 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void rebuildPlan();
+    // Runs the step timer while playing only; a paused studio wakes on the player's events.
+    void followPlayState();
 
     std::unique_ptr<PlaybackPort> m_playback;
     model::Project m_project;
+    model::CensorPlanPtr m_plan;
     std::optional<std::string> m_selectedCueId;
     StudioSettings m_settings;
     std::vector<playback::ViewportSubtitle> m_subtitles;
@@ -74,6 +84,7 @@ private:
     QTimer m_refresh;
     DemoLoader m_demo;
     bool m_reportedFailure = false;
+    std::atomic<bool> m_wakePending{false};
 };
 
 } // namespace veilcast::workspace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 using namespace veilcast::playback;
+using veilcast::model::CensorPlan;
 using veilcast::model::Cue;
 using veilcast::model::Json;
+using veilcast::model::mediaUsFromMs;
 
 namespace {
 
@@ -13,22 +15,39 @@ Cue cueFrom(const char *json)
     return Cue(Json::parse(json));
 }
 
-TEST(MaskPlan, ActiveVideoCuesBothEndsInclusiveInListOrder)
+std::vector<PlannedMask> masksAt(const std::vector<Cue> &cues, double ms, double width, double height,
+                                 double sourceWidth = 0)
+{
+    return planMasks(CensorPlan::build(cues), mediaUsFromMs(ms), width, height, sourceWidth);
+}
+
+std::vector<std::size_t> indices(const std::vector<PlannedMask> &masks)
+{
+    std::vector<std::size_t> out;
+    for (const auto &mask : masks)
+        out.push_back(mask.cueIndex);
+    return out;
+}
+
+TEST(MaskPlan, AppliedVideoCuesBothEndsInclusiveInListOrder)
 {
     const std::vector<Cue> cues = {
         cueFrom(R"({"type":"video","action":"blur","startMs":1000,"endMs":2000})"),
         cueFrom(R"({"type":"audio","action":"mute","startMs":0,"endMs":5000})"),
         cueFrom(R"({"type":"video","action":"blackout","startMs":1500,"endMs":3000,"enabled":false})"),
         cueFrom(R"({"type":"video","action":"pixelate","startMs":0,"endMs":1000})"),
+        cueFrom(R"({"type":"video","action":"spotlight","startMs":0,"endMs":5000})"),
     };
     struct Case
     {
         double timeMs;
-        std::vector<int> expected;
+        std::vector<std::size_t> expected;
     };
     const Case cases[] = {{999.9, {3}}, {1000, {0, 3}}, {1500, {0}}, {2000, {0}}, {2000.1, {}}};
-    for (const auto &c : cases)
-        EXPECT_EQ(activeVideoCueIndices(cues, c.timeMs), c.expected) << c.timeMs;
+    for (const auto &c : cases) {
+        EXPECT_EQ(indices(masksAt(cues, c.timeMs, 200, 100)), c.expected) << c.timeMs;
+        EXPECT_EQ(masksActiveAt(CensorPlan::build(cues), mediaUsFromMs(c.timeMs)), !c.expected.empty());
+    }
 }
 
 TEST(MaskPlan, PixelRectanglesAndStrengths)
@@ -43,9 +62,9 @@ TEST(MaskPlan, PixelRectanglesAndStrengths)
             R"({"type":"video","action":"pixelate","startMs":0,"endMs":10,"params":{"pixelBlockSize":8}})"),
         cueFrom(
             R"({"type":"video","action":"blur","startMs":0,"endMs":10,"box":{"x":0.1,"y":0.1,"w":0,"h":0.5}})"),
-        cueFrom(R"({"type":"video","action":"spotlight","startMs":0,"endMs":10})"),
+        cueFrom(R"({"type":"video","action":"blackout","startMs":0,"endMs":10})"),
     };
-    auto plan = planMasks(cues, 5, 200, 100);
+    auto plan = masksAt(cues, 5, 200, 100);
     ASSERT_EQ(plan.size(), 5u); // the empty box is left out
     EXPECT_EQ(plan[0].kind, MaskKind::Blur);
     EXPECT_EQ(plan[0].amount, 24);
@@ -59,17 +78,33 @@ TEST(MaskPlan, PixelRectanglesAndStrengths)
     EXPECT_DOUBLE_EQ(plan[1].rect.h, 25);
     EXPECT_EQ(plan[2].amount, 40); // each action reads only its own key
     EXPECT_EQ(plan[3].amount, 8);
-    EXPECT_EQ(plan[4].kind, MaskKind::None);
-    EXPECT_EQ(plan[4].cueIndex, 5);
+    EXPECT_EQ(plan[4].kind, MaskKind::Blackout);
+    EXPECT_EQ(plan[4].cueIndex, 5u);
+}
+
+TEST(MaskPlan, StrengthsAreSourcePixelsScaledToTheSurface)
+{
+    const std::vector<Cue> cues = {
+        cueFrom(R"({"type":"video","action":"blur","startMs":0,"endMs":10,"params":{"blurRadius":20}})"),
+        cueFrom(
+            R"({"type":"video","action":"pixelate","startMs":0,"endMs":10,"params":{"pixelBlockSize":16}})"),
+    };
+    // A 1920-pixel picture shown 480 pixels wide: a quarter of every strength.
+    const auto small = masksAt(cues, 5, 480, 270, 1920);
+    EXPECT_DOUBLE_EQ(small.at(0).amount, 5);
+    EXPECT_DOUBLE_EQ(small.at(1).amount, 4);
+    // Shown at its own size it keeps the document's numbers.
+    EXPECT_DOUBLE_EQ(masksAt(cues, 5, 1920, 1080, 1920).at(0).amount, 20);
 }
 
 TEST(MaskPlan, FollowsKeyframes)
 {
     const std::vector<Cue> cues
         = {cueFrom(R"({"type":"video","action":"blur","startMs":0,"endMs":2000,"keyframes":[
-        {"id":"a","timeMs":0,"box":{"x":0,"y":0,"w":0.1,"h":0.1}},
-        {"id":"b","timeMs":2000,"box":{"x":0.5,"y":0,"w":0.1,"h":0.1}}]})")};
-    EXPECT_DOUBLE_EQ(planMasks(cues, 1000, 200, 100).at(0).rect.x, 50);
+        {"id":"b","timeMs":2000,"box":{"x":0.5,"y":0,"w":0.1,"h":0.1}},
+        {"id":"a","timeMs":0,"box":{"x":0,"y":0,"w":0.1,"h":0.1}}]})")};
+    EXPECT_DOUBLE_EQ(masksAt(cues, 1000, 200, 100).at(0).rect.x, 50);
+    EXPECT_DOUBLE_EQ(masksAt(cues, 500, 200, 100).at(0).rect.x, 25);
 }
 
 TEST(MaskPlan, RedactedCaptionRule)

@@ -69,8 +69,9 @@ TEST(MaskRenderer, BlackoutIsNearBlackAndCaptionedWhenLargeEnough)
         TestSurface surface(400, 200);
         std::vector<std::string> captions;
         MaskRenderer renderer;
-        renderer.render(surface.view, &frame, 500, {videoCue("blackout", 0.1, 0.1, c.w / 400, c.h / 200)},
-                        [&](const PixelRect &, const std::string &text) { captions.push_back(text); });
+        renderCues(renderer, surface.view, &frame, 500,
+                   {videoCue("blackout", 0.1, 0.1, c.w / 400, c.h / 200)},
+                   [&](const PixelRect &, const std::string &text) { captions.push_back(text); });
         EXPECT_EQ(surface.at(40, 20), kBlackoutColour);
         EXPECT_EQ(surface.at(40 + static_cast<int>(c.w) - 1, 20 + static_cast<int>(c.h) - 1),
                   kBlackoutColour);
@@ -128,8 +129,8 @@ TEST(MaskRenderer, BlurSmoothsInsideAndLeavesOutsideAlone)
     const VideoFrame frame = noiseFrame(320, 180);
     TestSurface surface(320, 180);
     MaskRenderer renderer;
-    renderer.render(surface.view, &frame, 0,
-                    {videoCue("blur", 0.25, 0.25, 0.5, 0.5, R"(,"params":{"blurRadius":6})")});
+    renderCues(renderer, surface.view, &frame, 0,
+               {videoCue("blur", 0.25, 0.25, 0.5, 0.5, R"(,"params":{"blurRadius":6})")});
     auto source = [&](int x, int y) {
         return frameAt(frame, x, y);
     };
@@ -206,8 +207,8 @@ TEST(MaskRenderer, LaterBlurOverEarlierBlackBoxShowsBlurredPicture)
     TestSurface both(320, 180);
     TestSurface blurOnly(320, 180);
     MaskRenderer renderer;
-    renderer.render(both.view, &frame, 0, {black, blur});
-    renderer.render(blurOnly.view, &frame, 0, {blur});
+    renderCues(renderer, both.view, &frame, 0, {black, blur});
+    renderCues(renderer, blurOnly.view, &frame, 0, {blur});
     // Deep inside the overlap the blur is opaque and equals the blur of the picture alone.
     for (auto [x, y] : {std::pair{130, 80}, {150, 95}, {170, 100}}) {
         EXPECT_EQ(both.at(x, y), blurOnly.at(x, y));
@@ -217,7 +218,7 @@ TEST(MaskRenderer, LaterBlurOverEarlierBlackBoxShowsBlurredPicture)
 
     // The other way round the black box covers the blur.
     TestSurface reversed(320, 180);
-    renderer.render(reversed.view, &frame, 0, {blur, black});
+    renderCues(renderer, reversed.view, &frame, 0, {blur, black});
     EXPECT_EQ(reversed.at(150, 95), kBlackoutColour);
 }
 
@@ -226,12 +227,12 @@ TEST(MaskRenderer, DrawsNothingWithoutAPicture)
     TestSurface surface(64, 36);
     std::fill(surface.pixels.begin(), surface.pixels.end(), 0x12345678u);
     MaskRenderer renderer;
-    renderer.render(surface.view, nullptr, 0, {videoCue("blackout", 0, 0, 1, 1)});
+    renderCues(renderer, surface.view, nullptr, 0, {videoCue("blackout", 0, 0, 1, 1)});
     EXPECT_EQ(surface.at(10, 10), 0x12345678u);
 
     const VideoFrame frame = noiseFrame(64, 36);
-    renderer.render(surface.view, &frame, 5000, {videoCue("blackout", 0, 0, 1, 1)}); // cue ended at 1000
-    EXPECT_EQ(surface.at(10, 10), 0u);                                               // cleared, nothing drawn
+    renderCues(renderer, surface.view, &frame, 5000, {videoCue("blackout", 0, 0, 1, 1)}); // cue ended at 1000
+    EXPECT_EQ(surface.at(10, 10), 0u); // cleared, nothing drawn
 }
 
 } // namespace

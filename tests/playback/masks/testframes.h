@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/playback/engine/videoframe.h"
+#include "ui/playback/masks/maskrenderer.h"
 #include "ui/playback/masks/pixelsurface.h"
 
 #include <cstdint>
@@ -46,6 +48,16 @@ struct TestSurface
     }
     std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * view.stride + x]; }
 };
+
+// Draws the masks of `cues` at a time, strengths taken as surface pixels.
+inline void renderCues(MaskRenderer &renderer, const PixelSurface &surface, const media::VideoFrame *frame,
+                       double timeMs, const std::vector<model::Cue> &cues, const CaptionPainter &caption = {})
+{
+    const model::CensorPlan plan = model::CensorPlan::build(cues);
+    renderer.render(
+        surface, frame,
+        planMasks(plan, model::mediaUsFromMs(timeMs), surface.width, surface.height, surface.width), caption);
+}
 
 inline int channel(std::uint32_t pixel, int index)
 {

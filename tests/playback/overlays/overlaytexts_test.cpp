@@ -28,7 +28,7 @@ TEST(OverlayTexts, Timecode)
         EXPECT_EQ(formatTimecode(c.ms), c.text) << c.ms;
 }
 
-TEST(OverlayTexts, BadgesTakeTheFirstEnabledActiveCueOfEachKind)
+TEST(OverlayTexts, BadgeTexts)
 {
     const std::vector<Cue> cues = {
         cueFrom(
@@ -37,10 +37,6 @@ TEST(OverlayTexts, BadgesTakeTheFirstEnabledActiveCueOfEachKind)
         cueFrom(R"({"type":"video","action":"spotlight","startMs":1000,"endMs":2000,"category":"nudity"})"),
         cueFrom(R"({"type":"audio","action":"duck","startMs":0,"endMs":3000,"category":"violence"})"),
     };
-    EXPECT_EQ(firstActiveCue(cues, "audio", 1000), 1u);
-    EXPECT_EQ(firstActiveCue(cues, "audio", 1000.5), 3u);
-    EXPECT_EQ(firstActiveCue(cues, "video", 2000), 2u);
-    EXPECT_FALSE(firstActiveCue(cues, "video", 999).has_value());
     EXPECT_EQ(statusBadgeText(cues[1]), "Audio BLEEP: profanity");
     EXPECT_EQ(statusBadgeText(cues[2]), "Video SPOTLIGHT: nudity"); // whatever the action
 }

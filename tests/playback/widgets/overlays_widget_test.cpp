@@ -30,14 +30,14 @@ TEST(Overlays, BadgesPromptAndTimecodeFollowTheClock)
              R"({"id":"v","type":"video","action":"blur","startMs":1500,"endMs":3000,"category":"nudity"})")},
         "movie");
     PlaybackOverlays *overlays = harness.viewport.overlays();
-    harness.viewport.setCurrentTimeMs(1500);
+    harness.showAt(1500);
     EXPECT_EQ(overlays->badgeTexts(), (QStringList{"Audio BLEEP: profanity", "Video BLUR: nudity"}));
     EXPECT_TRUE(overlays->timecodeText().isEmpty()); // studio mode only
-    harness.viewport.setCurrentTimeMs(2500);
+    harness.showAt(2500);
     EXPECT_EQ(overlays->badgeTexts(), QStringList{"Video BLUR: nudity"});
 
     harness.viewport.setMode("studio");
-    harness.viewport.setCurrentTimeMs(3723004);
+    harness.showAt(3723004);
     EXPECT_EQ(overlays->timecodeText(), "01:02:03.004");
 
     harness.viewport.setUpcomingSkip(
@@ -55,7 +55,7 @@ TEST(Overlays, SubtitleLineShowsTheFirstCoveringLineAndSitsAboveTheBottom)
     harness.viewport.setSubtitles(
         {{1000, 2000, QStringLiteral("<i>First</i> line")}, {1500, 3000, QStringLiteral("Second")}});
     SubtitleLine *line = harness.viewport.overlays()->subtitleLine();
-    harness.viewport.setCurrentTimeMs(2000);
+    harness.showAt(2000);
     EXPECT_EQ(line->line(), std::optional<QString>("<i>First</i> line"));
     EXPECT_FALSE(line->isHidden());
     const QRect picture = harness.viewport.pictureRect();
@@ -63,13 +63,13 @@ TEST(Overlays, SubtitleLineShowsTheFirstCoveringLineAndSitsAboveTheBottom)
     EXPECT_NEAR(line->geometry().center().x(), picture.width() / 2.0, 1);
     EXPECT_LE(line->width(), picture.width() * 0.85);
 
-    harness.viewport.setCurrentTimeMs(2000.5);
+    harness.showAt(2000.5);
     EXPECT_EQ(line->line(), std::optional<QString>("Second"));
     SubtitleStyle top;
     top.position = "top";
     harness.viewport.setSubtitleStyle(top);
     EXPECT_EQ(line->geometry().top(), 40);
-    harness.viewport.setCurrentTimeMs(3001);
+    harness.showAt(3001);
     EXPECT_TRUE(line->isHidden());
 }
 

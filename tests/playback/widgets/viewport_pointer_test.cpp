@@ -47,7 +47,7 @@ TEST(ViewportPointer, DrawingANewBoxClearsTheSelectionAndAddsItOnRelease)
 {
     ViewportHarness harness({cueFrom(kBox)});
     harness.select("box");
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     drag(harness.viewport, {64, 36}, {192, 108});
     ASSERT_EQ(harness.selections.size(), 1u);
     EXPECT_FALSE(harness.selections[0].has_value());
@@ -64,7 +64,7 @@ TEST(ViewportPointer, DrawingANewBoxClearsTheSelectionAndAddsItOnRelease)
 TEST(ViewportPointer, TooSmallABoxIsDropped)
 {
     ViewportHarness harness;
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     drag(harness.viewport, {64, 36}, {64 + 0.02 * 640, 36 + 0.5 * 360}); // 0.02 x 0.5
     drag(harness.viewport, {64, 36}, {64 + 0.03 * 640, 36 + 0.1 * 360}); // exactly 0.03 wide
     EXPECT_TRUE(harness.added.empty());
@@ -75,7 +75,7 @@ TEST(ViewportPointer, TooSmallABoxIsDropped)
 TEST(ViewportPointer, PressingAnotherBoxSelectsAndMovesIt)
 {
     ViewportHarness harness({cueFrom(kBox)});
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     drag(harness.viewport, {384, 216}, {448, 180}); // right 0.1, up 0.1
     ASSERT_EQ(harness.selections.size(), 1u);
     EXPECT_EQ(harness.selections[0], std::optional<std::string>("box"));
@@ -89,7 +89,7 @@ TEST(ViewportPointer, HandlesResizeTheSelectedBox)
 {
     ViewportHarness harness({cueFrom(kBox)});
     harness.select("box");
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     // The "se" handle sits at (448, 252); a press 8 px away still takes it (12 px reach).
     drag(harness.viewport, {454, 258}, {518, 294});
     ASSERT_FALSE(harness.updates.empty());
@@ -109,7 +109,7 @@ TEST(ViewportPointer, KeyframedBoxRecordsItsMotionAtTheStudioTime)
         {"id":"kf-b","timeMs":4000,"box":{"x":0.5,"y":0.5,"w":0.2,"h":0.2}}]})")});
     harness.select("kf");
     // Paused at 2000 ms, away from both keyframes: one keyframe is added there.
-    harness.viewport.setCurrentTimeMs(2000);
+    harness.showAt(2000);
     drag(harness.viewport, {384, 216}, {448, 216});
     auto keyframes = harness.cues[0].keyframes();
     ASSERT_EQ(keyframes.size(), 3u);
@@ -119,7 +119,7 @@ TEST(ViewportPointer, KeyframedBoxRecordsItsMotionAtTheStudioTime)
 
     // Paused 30 ms from the new keyframe: that one moves to the time and takes the new box,
     // dragged from where the box stood at 2030 ms (x 0.5985 on its way back to 0.5).
-    harness.viewport.setCurrentTimeMs(2030);
+    harness.showAt(2030);
     drag(harness.viewport, {448, 216}, {448, 252});
     keyframes = harness.cues[0].keyframes();
     ASSERT_EQ(keyframes.size(), 3u);
@@ -129,7 +129,7 @@ TEST(ViewportPointer, KeyframedBoxRecordsItsMotionAtTheStudioTime)
     // The same drag on a cue without keyframes changes its base box only.
     ViewportHarness plain({cueFrom(kBox)});
     plain.select("box");
-    plain.viewport.setCurrentTimeMs(2000);
+    plain.showAt(2000);
     drag(plain.viewport, {384, 216}, {448, 216});
     EXPECT_FALSE(plain.cues[0].json().contains("keyframes"));
     expectBox(plain.cues[0].box(), {0.6, 0.5, 0.2, 0.2});
@@ -142,7 +142,7 @@ TEST(ViewportPointer, DisabledAndInactiveCuesCannotBePicked)
         "enabled":false,"box":{"x":0.5,"y":0.5,"w":0.2,"h":0.2}})"),
          cueFrom(R"({"id":"later","type":"video","action":"blur","startMs":5000,"endMs":9000,
         "box":{"x":0.5,"y":0.5,"w":0.2,"h":0.2}})")});
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     drag(harness.viewport, {384, 216}, {448, 252});
     EXPECT_TRUE(harness.updates.empty());
     ASSERT_EQ(harness.selections.size(), 1u);
@@ -153,7 +153,7 @@ TEST(ViewportPointer, DisabledAndInactiveCuesCannotBePicked)
 TEST(ViewportPointer, HoverShowsWhatAPressWouldDo)
 {
     ViewportHarness harness({cueFrom(kBox)});
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     auto cursorAt = [&](QPointF at) {
         mouse(harness.viewport, QEvent::MouseMove, at, Qt::NoButton);
         return harness.viewport.cursor().shape();
@@ -171,7 +171,7 @@ TEST(ViewportPointer, HoverShowsWhatAPressWouldDo)
 TEST(ViewportPointer, OutsideStudioModeThePictureTakesNoPointer)
 {
     ViewportHarness harness({cueFrom(kBox)}, "movie");
-    harness.viewport.setCurrentTimeMs(500);
+    harness.showAt(500);
     drag(harness.viewport, {384, 216}, {448, 252});
     drag(harness.viewport, {64, 36}, {192, 108});
     EXPECT_TRUE(harness.selections.empty());

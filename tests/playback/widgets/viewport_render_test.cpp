@@ -40,7 +40,7 @@ TEST(ViewportRender, BlackBoxAppearsExactlyWhileItsCueIsActive)
     for (const Case &c :
          {Case{999.9, false}, Case{1000, true}, Case{1500, true}, Case{2000, true}, Case{2000.1, false}}) {
         SCOPED_TRACE(c.timeMs);
-        harness.viewport.setCurrentTimeMs(c.timeMs);
+        harness.showAt(c.timeMs);
         const QImage shot = harness.shot();
         for (QPoint p : {QPoint(70, 40), QPoint(250, 140), QPoint(100, 120)}) {
             if (c.masked)
@@ -59,13 +59,28 @@ TEST(ViewportRender, BlackBoxAppearsExactlyWhileItsCueIsActive)
     }
 }
 
+TEST(ViewportRender, MasksFollowThePictureOnScreenNotTheClock)
+{
+    ViewportHarness plain({}, "movie");
+    const QImage reference = plain.shot();
+    ViewportHarness harness({cueFrom(kBlack)}, "movie");
+    // The clock is ahead of the picture (the next frame is late): the picture of 999 ms is not
+    // masked even though the clock has reached the cue, and the picture of 1500 ms stays masked
+    // while the clock has already left it.
+    harness.showAt(999, 1500);
+    EXPECT_EQ(harness.shot().pixel(100, 120), reference.pixel(100, 120));
+    harness.showAt(1500, 2500);
+    EXPECT_LE(grey(harness.shot().pixel(100, 120)), 14);
+}
+
 TEST(ViewportRender, MosaicCellsAreUniformBlocks)
 {
-    // 96 x 45 display pixels with block 16: 6 columns of 16 px and 2 rows of 22.5 px.
+    // 96 x 45 display pixels with block 8 of the 320-pixel picture shown 640 wide, so 16 on
+    // screen: 6 columns of 16 px and 2 rows of 22.5 px.
     ViewportHarness harness({cueFrom(R"({"id":"m","type":"video","action":"pixelate","startMs":0,"endMs":5000,
-        "category":"sensitive_pii","box":{"x":0.25,"y":0.25,"w":0.15,"h":0.125}})")},
+        "category":"sensitive_pii","box":{"x":0.25,"y":0.25,"w":0.15,"h":0.125},"params":{"pixelBlockSize":8}})")},
                             "movie");
-    harness.viewport.setCurrentTimeMs(100);
+    harness.showAt(100);
     const QImage shot = harness.shot();
     const int x0 = 160, y0 = 90;
     for (int row = 0; row < 2; ++row)
@@ -85,7 +100,7 @@ TEST(ViewportRender, BlurSmoothsTheBoxOnlyAndALaterBlurShowsThroughAnEarlierBlac
     ViewportHarness harness({cueFrom(kBlack), cueFrom(R"({"id":"b","type":"video","action":"blur","startMs":0,
         "endMs":5000,"category":"nudity","box":{"x":0.3,"y":0.2,"w":0.4,"h":0.5}})")},
                             "movie");
-    harness.viewport.setCurrentTimeMs(1500);
+    harness.showAt(1500);
     const QImage shot = harness.shot();
     const QRect inside(300, 120, 60, 40); // blur only
     const QRect overlap(200, 90, 40, 40); // blur over the black box
@@ -103,7 +118,7 @@ TEST(ViewportRender, StudioOutlinesComeOnlyInStudioModeAndTheWipeShowsTheRawPict
     ViewportHarness studio({cueFrom(kBlack)}, "studio");
     ViewportHarness plain({}, "movie");
     for (auto *h : {&movie, &studio})
-        h->viewport.setCurrentTimeMs(1500);
+        h->showAt(1500);
     const QImage movieShot = movie.shot();
     const QImage studioShot = studio.shot();
     // The amber dashed outline sits on the box's edge; the masks are the same in both modes.
@@ -118,7 +133,7 @@ TEST(ViewportRender, StudioOutlinesComeOnlyInStudioModeAndTheWipeShowsTheRawPict
     // With the wipe at 50 % (x 320) a box across it shows raw picture on the left only.
     ViewportHarness wide({cueFrom(R"({"id":"w","type":"video","action":"blackout","startMs":0,"endMs":5000,
         "category":"other","box":{"x":0.25,"y":0.5,"w":0.5,"h":0.2}})")});
-    wide.viewport.setCurrentTimeMs(100);
+    wide.showAt(100);
     wide.viewport.setCompareEnabled(true);
     const QImage wiped = wide.shot();
     const QImage raw = plain.shot();

@@ -78,6 +78,17 @@ struct ViewportHarness
         viewport.setCallbacks(callbacks);
     }
 
+    // The picture of media time `ms` on screen with the clock at `clockMs` (the same by default):
+    // masks follow the picture, badges and subtitles the clock.
+    void showAt(double ms, std::optional<double> clockMs = std::nullopt)
+    {
+        auto stamped = std::make_shared<media::VideoFrame>(*frame);
+        stamped->timeSeconds = ms / 1000;
+        frame = std::move(stamped);
+        viewport.setCurrentTimeMs(clockMs.value_or(ms));
+        viewport.refreshFrame();
+    }
+
     void select(const std::string &id)
     {
         selected = id;

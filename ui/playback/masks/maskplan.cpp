@@ -1,7 +1,6 @@
 #include "ui/playback/masks/maskplan.h"
 
-#include "ui/model/keyframes.h"
-
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -21,44 +20,40 @@ PixelSpan coveredPixels(const PixelRect &rect, int width, int height)
     return span;
 }
 
-std::vector<int> activeVideoCueIndices(const std::vector<model::Cue> &cues, double timeMs)
+std::vector<PlannedMask> planMasks(const model::CensorPlan &plan, model::MediaUs time, double width,
+                                   double height, double sourceWidth)
 {
-    std::vector<int> active;
-    for (size_t i = 0; i < cues.size(); ++i) {
-        const model::Cue &cue = cues[i];
-        if (cue.type() == "video" && cue.enabled() && cue.isActiveAt(timeMs))
-            active.push_back(static_cast<int>(i));
-    }
-    return active;
-}
-
-std::vector<PlannedMask> planMasks(const std::vector<model::Cue> &cues, double timeMs, double width,
-                                   double height)
-{
-    std::vector<PlannedMask> plan;
-    for (int index : activeVideoCueIndices(cues, timeMs)) {
-        const model::Cue &cue = cues[static_cast<size_t>(index)];
+    const double scale = sourceWidth > 0 ? width / sourceWidth : 1.0;
+    std::vector<PlannedMask> masks;
+    for (const model::PlannedCue *cue : plan.activeAt(model::CueKind::Video, time)) {
         PlannedMask mask;
-        mask.cueIndex = index;
-        mask.box = model::getBoxAtTime(cue, timeMs);
+        mask.cueIndex = cue->index;
+        mask.box = cue->boxAt(time);
         mask.rect = {mask.box.x * width, mask.box.y * height, mask.box.w * width, mask.box.h * height};
         if (mask.rect.w <= 0 || mask.rect.h <= 0)
             continue;
-        mask.category = cue.category();
-        const std::string action = cue.action();
-        const model::CueParams params = cue.params();
-        if (action == "blackout") {
-            mask.kind = MaskKind::Blackout;
-        } else if (action == "pixelate") {
+        mask.category = cue->category;
+        switch (cue->action) {
+        case model::CueAction::Pixelate:
             mask.kind = MaskKind::Pixelate;
-            mask.amount = params.pixelBlockSize.value_or(kFallbackPixelBlock);
-        } else if (action == "blur") {
+            mask.amount = cue->strength * scale;
+            break;
+        case model::CueAction::Blur:
             mask.kind = MaskKind::Blur;
-            mask.amount = params.blurRadius.value_or(kFallbackBlurRadius);
+            mask.amount = cue->strength * scale;
+            break;
+        default:
+            mask.kind = MaskKind::Blackout;
+            break;
         }
-        plan.push_back(std::move(mask));
+        masks.push_back(std::move(mask));
     }
-    return plan;
+    return masks;
+}
+
+bool masksActiveAt(const model::CensorPlan &plan, model::MediaUs time)
+{
+    return plan.firstActiveAt(model::CueKind::Video, time) != nullptr;
 }
 
 std::string redactedCaption(const std::string &category)

@@ -11,12 +11,6 @@ namespace veilcast::playback {
 using pixels::framePixel;
 using pixels::sourceRect;
 
-void MaskRenderer::render(const PixelSurface &surface, const media::VideoFrame *frame, double timeMs,
-                          const std::vector<model::Cue> &cues, const CaptionPainter &caption)
-{
-    render(surface, frame, planMasks(cues, timeMs, surface.width, surface.height), caption);
-}
-
 void MaskRenderer::render(const PixelSurface &surface, const media::VideoFrame *frame,
                           const std::vector<PlannedMask> &plan, const CaptionPainter &caption)
 {
@@ -34,8 +28,6 @@ void MaskRenderer::render(const PixelSurface &surface, const media::VideoFrame *
             break;
         case MaskKind::Blur:
             renderBlur(surface, *frame, mask.rect, mask.amount);
-            break;
-        case MaskKind::None:
             break;
         }
     }
@@ -57,7 +49,7 @@ void MaskRenderer::renderPixelate(const PixelSurface &surface, const media::Vide
     const PixelSpan span = coveredPixels(rect, surface.width, surface.height);
     if (span.empty() || frame.width <= 0 || frame.height <= 0)
         return;
-    const double block = blockSize > 0 ? blockSize : kFallbackPixelBlock;
+    const double block = blockSize > 0 ? blockSize : model::kPlanPixelBlock;
     const int columns = std::max(1, static_cast<int>(std::floor(rect.w / block)));
     const int rows = std::max(1, static_cast<int>(std::floor(rect.h / block)));
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/model/cue.h"
 #include "ui/playback/engine/videoframe.h"
 #include "ui/playback/masks/blurmask.h"
 #include "ui/playback/masks/maskplan.h"
@@ -16,6 +15,12 @@ namespace veilcast::playback {
 inline constexpr std::uint32_t kBlackoutColour = 0xff0a0a0cu;
 
 // Writes the caption of a black box; text needs fonts, which live on the Gui side.
+// The media time a frame is presented at: the time its masks are drawn for.
+inline model::MediaUs frameMediaTime(const media::VideoFrame &frame)
+{
+    return model::mediaUsFromMs(frame.timeSeconds * 1000);
+}
+
 using CaptionPainter = std::function<void(const PixelRect &rect, const std::string &text)>;
 
 // Draws the masks of the active video cues over a surface in display pixels. Blur and mosaic
@@ -24,11 +29,8 @@ using CaptionPainter = std::function<void(const PixelRect &rect, const std::stri
 class MaskRenderer
 {
 public:
-    // Clears the surface and draws every planned mask in list order. Draws nothing (and leaves
-    // the surface alone) while there is no picture yet.
-    void render(const PixelSurface &surface, const media::VideoFrame *frame, double timeMs,
-                const std::vector<model::Cue> &cues, const CaptionPainter &caption = {});
-    // The same from an already made plan (the viewport also uses the plan for outlines).
+    // Clears the surface and draws every planned mask in list order (see planMasks). Draws
+    // nothing (and leaves the surface alone) while there is no picture yet.
     void render(const PixelSurface &surface, const media::VideoFrame *frame,
                 const std::vector<PlannedMask> &plan, const CaptionPainter &caption = {});
 

@@ -1,7 +1,5 @@
 #include "ui/playback/overlays/boxeditor.h"
 
-#include "ui/playback/masks/maskplan.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +14,17 @@ model::Point normalised(const PointerScene &scene, model::Point point)
     };
     return {scene.width > 0 ? clamp01(point.x / scene.width) : 0,
             scene.height > 0 ? clamp01(point.y / scene.height) : 0};
+}
+
+// The video cues drawn on the picture at the scene's time, in list order.
+std::vector<int> activeVideoCues(const PointerScene &scene)
+{
+    std::vector<int> active;
+    for (const model::PlannedCue *cue :
+         scene.plan.activeAt(model::CueKind::Video, model::mediaUsFromMs(scene.timeMs)))
+        if (cue->index < scene.cues.size())
+            active.push_back(static_cast<int>(cue->index));
+    return active;
 }
 
 // The selected cue when it is an active video cue.
@@ -35,7 +44,7 @@ const model::Cue *activeSelected(const PointerScene &scene, const std::vector<in
 
 std::string BoxEditor::hoverCursor(const PointerScene &scene, model::Point point) const
 {
-    const std::vector<int> active = activeVideoCueIndices(scene.cues, scene.timeMs);
+    const std::vector<int> active = activeVideoCues(scene);
     if (const model::Cue *selected = activeSelected(scene, active)) {
         const model::MaskBox box = model::getBoxAtTime(*selected, scene.timeMs);
         if (auto handle = model::hitTestHandle(model::getResizeHandles(box, scene.width, scene.height), point,
@@ -55,7 +64,7 @@ EditIntents BoxEditor::press(const PointerScene &scene, model::Point point)
 {
     EditIntents intents;
     const model::Point norm = normalised(scene, point);
-    const std::vector<int> active = activeVideoCueIndices(scene.cues, scene.timeMs);
+    const std::vector<int> active = activeVideoCues(scene);
     auto startDrag = [&](const model::Cue &cue, std::string handle) {
         m_drag = BoxDragState{cue.id(), model::getBoxAtTime(cue, scene.timeMs), std::move(handle), norm.x,
                               norm.y};

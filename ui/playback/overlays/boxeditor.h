@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/cue.h"
 #include "ui/model/keyframes.h"
 
@@ -9,11 +10,12 @@
 
 namespace veilcast::playback {
 
-// What the studio's pointer sees at a moment: the shown cues, the clock, the selection and the
-// size of the surface the boxes are drawn on.
+// What the studio's pointer sees at a moment: the document's cues and their plan, the time of
+// the picture on screen, the selection and the size of the surface the boxes are drawn on.
 struct PointerScene
 {
     const std::vector<model::Cue> &cues;
+    const model::CensorPlan &plan; // compiled from `cues`: which boxes are on the picture
     double timeMs = 0;
     std::optional<std::string> selectedCueId;
     double width = 0;

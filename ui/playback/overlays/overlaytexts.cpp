@@ -17,15 +17,6 @@ std::string upper(std::string text)
 
 } // namespace
 
-std::optional<size_t> firstActiveCue(const std::vector<model::Cue> &cues, const std::string &type,
-                                     double timeMs)
-{
-    for (size_t i = 0; i < cues.size(); ++i)
-        if (cues[i].type() == type && cues[i].enabled() && cues[i].isActiveAt(timeMs))
-            return i;
-    return std::nullopt;
-}
-
 std::string statusBadgeText(const model::Cue &cue)
 {
     const std::string kind = cue.type() == "audio" ? "Audio " : "Video ";

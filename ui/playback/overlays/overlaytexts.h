@@ -9,10 +9,6 @@
 // What the overlays over the picture say, worked out from the cues and the studio clock.
 namespace veilcast::playback {
 
-// The first enabled cue of a type that covers the time (both ends inclusive), in list order.
-std::optional<size_t> firstActiveCue(const std::vector<model::Cue> &cues, const std::string &type,
-                                     double timeMs);
-
 // "Audio BLEEP: profanity", "Video BLUR: nudity".
 std::string statusBadgeText(const model::Cue &cue);
 

@@ -53,7 +53,7 @@ void paintBlackoutCaption(QPainter &painter, const PixelRect &rect, const std::s
 }
 
 void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double width, double height,
-                         const model::Cue &cue, bool selected)
+                         const model::PlannedCue &cue, bool selected)
 {
     const QRectF rect(box.x * width, box.y * height, box.w * width, box.h * height);
     painter.save();
@@ -70,7 +70,7 @@ void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double wi
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     painter.setFont(font);
-    const QString label = QString::fromStdString(upper(cue.action()) + ": " + cue.category());
+    const QString label = QString::fromStdString(upper(cue.actionName) + ": " + cue.category);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(label);
     const QRectF tag(std::max(rect.x(), 4.0), std::max(rect.y() - 20, 4.0), textWidth + 10, 18);
     painter.fillRect(tag, selected ? kSelectedTag : kOtherTag);
@@ -92,31 +92,30 @@ void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double wi
     painter.restore();
 }
 
-void MaskPainter::paint(QImage &overlay, const media::VideoFrame *frame, double timeMs,
-                        const std::vector<model::Cue> &cues, const std::optional<std::string> &selectedCueId,
-                        bool studioMode)
+void MaskPainter::paint(QImage &overlay, const media::VideoFrame *frame, const model::CensorPlan &plan,
+                        const std::optional<std::string> &selectedCueId, bool studioMode)
 {
     if (overlay.isNull() || !frame || frame->width <= 0 || frame->height <= 0)
         return;
     const PixelSurface surface{reinterpret_cast<std::uint32_t *>(overlay.bits()), overlay.width(),
                                overlay.height(), static_cast<int>(overlay.bytesPerLine() / 4)};
-    const auto plan = planMasks(cues, timeMs, overlay.width(), overlay.height());
-    m_renderer.render(surface, frame, plan, [&overlay](const PixelRect &rect, const std::string &text) {
+    const auto masks
+        = planMasks(plan, frameMediaTime(*frame), overlay.width(), overlay.height(), frame->width);
+    m_renderer.render(surface, frame, masks, [&overlay](const PixelRect &rect, const std::string &text) {
         QPainter painter(&overlay);
         paintBlackoutCaption(painter, rect, text);
     });
-    if (!studioMode || plan.empty())
+    if (!studioMode || masks.empty())
         return;
     QPainter painter(&overlay);
-    for (const PlannedMask &mask : plan) {
-        const model::Cue &cue = cues[static_cast<size_t>(mask.cueIndex)];
+    for (const PlannedMask &mask : masks) {
+        const model::PlannedCue &cue = plan.cues()[mask.cueIndex];
         renderStudioHandles(painter, mask.box, overlay.width(), overlay.height(), cue,
-                            selectedCueId && cue.id() == *selectedCueId);
+                            selectedCueId && cue.id == *selectedCueId);
     }
 }
 
-QImage renderCensoredFrame(const media::VideoFrame &frame, double timeMs, const std::vector<model::Cue> &cues,
-                           int width)
+QImage renderCensoredFrame(const media::VideoFrame &frame, const model::CensorPlan &plan, int width)
 {
     if (frame.width <= 0 || frame.height <= 0)
         return {};
@@ -132,7 +131,7 @@ QImage renderCensoredFrame(const media::VideoFrame &frame, double timeMs, const 
     QImage overlay(outWidth, outHeight, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     MaskPainter painter;
-    painter.paint(overlay, &frame, timeMs, cues);
+    painter.paint(overlay, &frame, plan);
     QPainter composite(&picture);
     composite.drawImage(0, 0, overlay);
     composite.end();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/model/cue.h"
+#include "ui/model/censorplan.h"
 #include "ui/playback/engine/videoframe.h"
 #include "ui/playback/masks/maskrenderer.h"
 
@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 class QPainter;
 
@@ -19,10 +18,10 @@ namespace veilcast::playback {
 class MaskPainter
 {
 public:
-    // overlay: Format_ARGB32_Premultiplied, in display pixels. Nothing is drawn (the image is
-    // left as it was) while there is no picture yet.
-    void paint(QImage &overlay, const media::VideoFrame *frame, double timeMs,
-               const std::vector<model::Cue> &cues,
+    // overlay: Format_ARGB32_Premultiplied, in display pixels. The masks are those of the
+    // frame's own presentation time, never the clock's: what covers a region moves with the
+    // picture it covers. Nothing is drawn (the image is left as it was) without a picture.
+    void paint(QImage &overlay, const media::VideoFrame *frame, const model::CensorPlan &plan,
                const std::optional<std::string> &selectedCueId = std::nullopt, bool studioMode = false);
 
 private:
@@ -34,12 +33,11 @@ void paintBlackoutCaption(QPainter &painter, const PixelRect &rect, const std::s
 
 // Outline, label and (for the selected cue) centre cross and the eight handles.
 void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double width, double height,
-                         const model::Cue &cue, bool selected);
+                         const model::PlannedCue &cue, bool selected);
 
-// The video frame at a display width (the intrinsic width when 0 or less) with the masks of the
-// active video cues drawn exactly as the viewport draws them, without studio outlines.
-QImage renderCensoredFrame(const media::VideoFrame &frame, double timeMs, const std::vector<model::Cue> &cues,
-                           int width = 0);
+// The video frame at a display width (the intrinsic width when 0 or less) with the masks of its
+// presentation time drawn exactly as the viewport draws them, without studio outlines.
+QImage renderCensoredFrame(const media::VideoFrame &frame, const model::CensorPlan &plan, int width = 0);
 
 // Wraps a frame's pixels without copying; valid while the frame lives.
 QImage frameImage(const media::VideoFrame &frame);

@@ -19,6 +19,10 @@ namespace veilcast::playback {
 namespace {
 
 constexpr int kRefreshMs = 16; // one display refresh at 60 Hz
+// While paused the picture is polled this many refreshes (2 s) past the last new frame or
+// clock change, long enough for a seek's frame on a slow file; then the timer stops and a
+// paused studio costs nothing.
+constexpr int kSettleTicks = 125;
 constexpr double kWipeMin = 5;
 constexpr double kWipeMax = 95;
 constexpr double kWipeGrab = 10; // pixels either side of the line that take the press
@@ -92,6 +96,7 @@ VideoViewport::VideoViewport(QWidget *parent)
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &VideoViewport::refresh);
 
+    m_plan = std::make_shared<const model::CensorPlan>();
     updateLayout();
     updateStudioControls();
     updateOverlayState();
@@ -116,10 +121,7 @@ void VideoViewport::setVideoSource(const QString &source)
     m_frame.reset();
     m_error.reset();
     m_notice->hide();
-    if (showingVideo())
-        m_refresh.start();
-    else
-        m_refresh.stop();
+    refreshFrame();
     updateLayout();
     updateStudioControls();
     update();
@@ -138,6 +140,7 @@ void VideoViewport::setFrameSource(std::function<media::VideoFramePtr()> source)
 {
     m_frameSource = std::move(source);
     m_frame = m_frameSource ? m_frameSource() : nullptr;
+    refreshFrame();
     update();
 }
 
@@ -147,18 +150,44 @@ void VideoViewport::setCurrentTimeMs(double timeMs)
         return;
     m_timeMs = timeMs;
     updateOverlayState();
-    // Masks move with the clock; without any the picture only changes with a new frame.
-    const bool masks = !activeVideoCueIndices(m_cues, m_timeMs).empty();
-    if (masks || m_masksShown || m_editor.drawing())
-        update();
-    m_masksShown = masks;
+    // A new clock reading while paused is a seek or a step: its frame is on its way.
+    if (!m_playing)
+        refreshFrame();
 }
 
-void VideoViewport::setCues(std::vector<model::Cue> cues)
+void VideoViewport::setPlaying(bool playing)
+{
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    refreshFrame();
+}
+
+void VideoViewport::refreshFrame()
+{
+    m_idleTicks = 0;
+    if (showingVideo() && m_frameSource) {
+        if (!m_refresh.isActive())
+            m_refresh.start();
+        refresh();
+    } else {
+        m_refresh.stop();
+    }
+}
+
+void VideoViewport::setCues(std::vector<model::Cue> cues, model::CensorPlanPtr plan)
 {
     m_cues = std::move(cues);
+    m_plan = plan ? std::move(plan)
+                  : std::make_shared<const model::CensorPlan>(model::CensorPlan::build(m_cues));
     updateOverlayState();
     update();
+}
+
+double VideoViewport::pictureTimeMs() const
+{
+    // Whole microseconds, as the plan counts: 2.03 s is 2030 ms, not 2029.9999.
+    return m_frame ? model::msFromMediaUs(frameMediaTime(*m_frame)) : m_timeMs;
 }
 
 void VideoViewport::setSubtitles(std::vector<ViewportSubtitle> subtitles)
@@ -230,7 +259,11 @@ void VideoViewport::refresh()
     media::VideoFramePtr frame = m_frameSource ? m_frameSource() : nullptr;
     if (frame != m_frame) {
         m_frame = std::move(frame);
+        m_idleTicks = 0;
+        updateOverlayState();
         update();
+    } else if (!m_playing && ++m_idleTicks >= kSettleTicks) {
+        m_refresh.stop();
     }
     m_overlays->updatePulse();
 }
@@ -277,10 +310,16 @@ void VideoViewport::updateStudioControls()
 void VideoViewport::updateOverlayState()
 {
     OverlayState state;
-    if (auto index = firstActiveCue(m_cues, "audio", m_timeMs))
-        state.activeMute = m_cues[*index];
-    if (auto index = firstActiveCue(m_cues, "video", m_timeMs))
-        state.activeVideo = m_cues[*index];
+    // The sound badge follows the clock (what is heard), the picture badge the frame on screen.
+    auto active = [this](model::CueKind kind, double ms) -> std::optional<model::Cue> {
+        const model::PlannedCue *cue
+            = m_plan ? m_plan->firstActiveAt(kind, model::mediaUsFromMs(ms)) : nullptr;
+        if (!cue || cue->index >= m_cues.size())
+            return std::nullopt;
+        return m_cues[cue->index];
+    };
+    state.activeMute = active(model::CueKind::Audio, m_timeMs);
+    state.activeVideo = active(model::CueKind::Video, pictureTimeMs());
     state.upcomingSkip = m_upcomingSkip;
     if (const ViewportSubtitle *line = activeSubtitleAt(m_subtitles, m_timeMs))
         state.activeSubtitle = line->text;
@@ -297,7 +336,11 @@ void VideoViewport::resizeEvent(QResizeEvent *)
 
 PointerScene VideoViewport::scene() const
 {
-    return PointerScene{m_cues, m_timeMs, m_selectedCueId, static_cast<double>(m_picture.width()),
+    return PointerScene{m_cues,
+                        *m_plan,
+                        pictureTimeMs(),
+                        m_selectedCueId,
+                        static_cast<double>(m_picture.width()),
                         static_cast<double>(m_picture.height())};
 }
 
@@ -444,9 +487,9 @@ void VideoViewport::paintEvent(QPaintEvent *)
     // With no active video cue and nothing being drawn the overlay would be empty: skip it, so
     // plain playback costs no more than the picture.
     const bool overlayInUse
-        = !activeVideoCueIndices(m_cues, m_timeMs).empty() || (studioMode() && m_editor.drawing());
+        = (frame && masksActiveAt(*m_plan, frameMediaTime(*frame))) || (studioMode() && m_editor.drawing());
     if (frame && overlayInUse) {
-        m_maskPainter.paint(m_overlay, frame.get(), m_timeMs, m_cues, m_selectedCueId, studioMode());
+        m_maskPainter.paint(m_overlay, frame.get(), *m_plan, m_selectedCueId, studioMode());
         if (studioMode()) {
             QPainter overlayPainter(&m_overlay);
             paintDrawing(overlayPainter);

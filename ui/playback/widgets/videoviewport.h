@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/cue.h"
 #include "ui/playback/engine/videoframe.h"
 #include "ui/playback/overlays/boxeditor.h"
 #include "ui/playback/overlays/playererror.h"
 #include "ui/playback/overlays/subtitlestyle.h"
+#include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/playback/widgets/maskpainter.h"
 
 #include <QImage>
@@ -24,14 +26,6 @@ namespace veilcast::playback {
 class CodecNotice;
 class PlaybackOverlays;
 class VideoDropZone;
-
-// A subtitle line as the viewport needs it.
-struct ViewportSubtitle
-{
-    double startMs = 0;
-    double endMs = 0;
-    QString text;
-};
 
 // The picture: the current video frame fitted to the widget, the masks of the active video
 // cues over it, and in studio mode the outlines, pointer editing and compare wipe; with the
@@ -68,7 +62,14 @@ public:
     void setFrameSource(std::function<media::VideoFramePtr()> source);
 
     void setCurrentTimeMs(double timeMs);
-    void setCues(std::vector<model::Cue> cues);
+    // Playing: the picture is pulled on every display refresh. Paused: it is pulled until the
+    // picture has settled (a seek's frame arrives a little after the seek), then nothing runs.
+    void setPlaying(bool playing);
+    // Pulls the newest decoded frame now (after a seek, a step or a new file).
+    void refreshFrame();
+    // The document's cues (for pointer editing) and their compiled plan (for what is drawn);
+    // without a plan one is compiled from the cues.
+    void setCues(std::vector<model::Cue> cues, model::CensorPlanPtr plan = {});
     void setSubtitles(std::vector<ViewportSubtitle> subtitles);
     void setSelectedCueId(const std::optional<std::string> &id);
     void setMode(const std::string &mode);
@@ -81,6 +82,9 @@ public:
 
     // The picture area in widget pixels; the overlay surface covers it exactly.
     QRect pictureRect() const { return m_picture; }
+    // The media time of the picture on screen: its frame's time, or the clock without one.
+    double pictureTimeMs() const;
+    bool refreshRunning() const { return m_refresh.isActive(); }
     bool compareEnabled() const { return m_compare; }
     void setCompareEnabled(bool on);
     double wipePercent() const { return m_wipePercent; }
@@ -125,6 +129,7 @@ private:
     media::VideoFramePtr m_frame;
     double m_timeMs = 0;
     std::vector<model::Cue> m_cues;
+    model::CensorPlanPtr m_plan;
     std::vector<ViewportSubtitle> m_subtitles;
     std::optional<std::string> m_selectedCueId;
     std::string m_mode = "movie";
@@ -141,7 +146,8 @@ private:
     bool m_wipeDragging = false;
     bool m_paintedOnce = false;
     bool m_paintedFrame = false;
-    bool m_masksShown = false; // some video cue was active at the last clock reading
+    bool m_playing = false;
+    int m_idleTicks = 0; // refreshes without a new frame while paused
     QTimer m_refresh;
 
     PlaybackOverlays *m_overlays = nullptr; // children

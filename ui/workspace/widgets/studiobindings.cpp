@@ -29,7 +29,7 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     viewport.setFrameSource([&controller] { return controller.playback().currentFrame(); });
 
     auto project = [&controller, &viewport] {
-        viewport.setCues(controller.project().cues());
+        viewport.setCues(controller.project().cues(), controller.plan());
         viewport.setSubtitles(controller.subtitles());
     };
     auto selection = [&controller, &viewport] {
@@ -47,7 +47,11 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     auto playback = [&controller, &viewport] {
         const PlaybackPort &port = controller.playback();
         viewport.setVideoSize(port.videoWidth(), port.videoHeight());
+        viewport.setPlaying(port.isPlaying());
         viewport.setCurrentTimeMs(port.currentTimeMs());
+        // Paused, every notification (a seek, a step, a new file) may bring a new picture.
+        if (!port.isPlaying())
+            viewport.refreshFrame();
         viewport.setUpcomingSkip(port.upcomingSkip());
     };
     QObject::connect(&controller, &StudioController::projectChanged, &viewport, project);

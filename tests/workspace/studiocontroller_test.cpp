@@ -1,0 +1,152 @@
+// The studio controller over a stand-in player: what it compiles, when it runs the playback
+// step and how it wakes, without a window or a media engine.
+#include "ui/model/document.h"
+#include "ui/workspace/studiocontroller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace veilcast;
+using namespace veilcast::workspace;
+
+namespace {
+
+// Counts what the controller asks of the player; plays only when told to.
+struct FakePlayback : PlaybackPort
+{
+    int steps = 0;
+    std::atomic<int> eventRounds{0};
+    bool playing = false;
+    std::vector<model::Cue> cues;
+    std::function<void()> wake;
+    std::optional<model::Cue> noSkip;
+
+    void openMedia(const std::string &, double) override {}
+    void setCues(std::vector<model::Cue> given) override { cues = std::move(given); }
+    void setAutoSkip(bool) override {}
+    void togglePlay() override { playing = !playing; }
+    void seekMs(double) override {}
+    void manualSkip(double) override {}
+    void processEvents() override { ++eventRounds; }
+    void step() override
+    {
+        if (playing)
+            ++steps;
+    }
+    void setWakeCallback(std::function<void()> callback) override { wake = std::move(callback); }
+    bool isPlaying() const override { return playing; }
+    double currentTimeMs() const override { return 0; }
+    double durationMs() const override { return 10000; }
+    int videoWidth() const override { return 1920; }
+    int videoHeight() const override { return 1080; }
+    const std::optional<model::Cue> &upcomingSkip() const override { return noSkip; }
+    media::VideoFramePtr currentFrame() const override { return nullptr; }
+    std::optional<Failure> failure() const override { return std::nullopt; }
+};
+
+void runEventsFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+model::Project projectWith(const char *cues)
+{
+    auto project = model::parseProject(std::string(R"({"metadata":{"title":"t"},"cues":)") + cues + "}");
+    EXPECT_TRUE(project.ok());
+    return *project;
+}
+
+TEST(StudioController, PlanFollowsTheDocumentAndTheFamilyFilter)
+{
+    auto owned = std::make_unique<FakePlayback>();
+    StudioController controller(std::move(owned));
+    int projectSignals = 0;
+    QObject::connect(&controller, &StudioController::projectChanged, [&] { ++projectSignals; });
+
+    controller.setProject(projectWith(R"([
+        {"id":"v","type":"video","action":"blur","startMs":0,"endMs":1000,"category":"violence"},
+        {"id":"a","type":"audio","action":"mute","startMs":0,"endMs":1000,"category":"profanity"}])"));
+    ASSERT_TRUE(controller.plan());
+    EXPECT_EQ(controller.plan()->activeAt(model::CueKind::Video, 500'000).size(), 1u);
+
+    controller.setCategoryEnabled("violence", false);
+    EXPECT_TRUE(controller.plan()->activeAt(model::CueKind::Video, 500'000).empty());
+    EXPECT_EQ(controller.plan()->activeAt(model::CueKind::Audio, 500'000).size(), 1u);
+    EXPECT_TRUE(controller.plan()->findById("v")->suspended);
+    EXPECT_EQ(controller.project().cues().size(), 2u); // the document keeps the cue
+    EXPECT_EQ(projectSignals, 2);
+
+    controller.setCategoryEnabled("violence", true);
+    EXPECT_EQ(controller.plan()->activeAt(model::CueKind::Video, 500'000).size(), 1u);
+}
+
+TEST(StudioController, CuesItCannotApplyAreReportedOnceAndKept)
+{
+    StudioController controller(std::make_unique<FakePlayback>());
+    QStringList warnings;
+    QObject::connect(&controller, &StudioController::notify, [&](const QString &text, const QString &type) {
+        if (type == "warning")
+            warnings << text;
+    });
+    const char *cues
+        = R"([{"id":"w","type":"audio","action":"whisper","startMs":0,"endMs":10,"label":"Odd one"}])";
+    controller.setProject(projectWith(cues));
+    controller.setProject(projectWith(cues)); // an unrelated edit does not repeat it
+    EXPECT_EQ(
+        warnings,
+        QStringList{"Cue \"Odd one\": Unknown audio action \"whisper\": kept in the document, not applied"});
+    EXPECT_EQ(controller.project().cues().size(), 1u);
+}
+
+TEST(StudioController, StepsOnlyWhilePlaying)
+{
+    auto owned = std::make_unique<FakePlayback>();
+    FakePlayback &fake = *owned;
+    StudioController controller(std::move(owned));
+
+    runEventsFor(150);
+    EXPECT_EQ(fake.steps, 0);
+    EXPECT_EQ(fake.eventRounds, 0); // a paused studio does nothing until the player wakes it
+
+    controller.onTogglePlay();
+    runEventsFor(150);
+    EXPECT_GT(fake.steps, 3);
+
+    controller.onTogglePlay();
+    const int roundsWhenPaused = fake.eventRounds;
+    runEventsFor(150);
+    EXPECT_EQ(fake.eventRounds, roundsWhenPaused);
+}
+
+TEST(StudioController, PlayerWakesAreCoalescedIntoOneRefresh)
+{
+    auto owned = std::make_unique<FakePlayback>();
+    FakePlayback &fake = *owned;
+    StudioController controller(std::move(owned));
+    ASSERT_TRUE(fake.wake);
+
+    std::thread player([&] {
+        for (int i = 0; i < 100; ++i)
+            fake.wake();
+    });
+    player.join();
+    runEventsFor(50);
+    EXPECT_EQ(fake.eventRounds, 1);
+
+    fake.wake(); // a later notification gets its own refresh
+    runEventsFor(50);
+    EXPECT_EQ(fake.eventRounds, 2);
+}
+
+} // namespace
