@@ -48,7 +48,8 @@ struct Played
     std::vector<double> soundTimes; // media time of each captured sample that is not silence
 };
 
-Played play(const TempDir &dir, const std::filesystem::path &clip, std::vector<Cue> cues, double startMs)
+Played play(const TempDir &dir, const std::filesystem::path &clip, std::vector<Cue> cues, double startMs,
+            double rate)
 {
     const auto raw = dir.path() / (clip.stem().string() + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -71,6 +72,7 @@ Played play(const TempDir &dir, const std::filesystem::path &clip, std::vector<C
                               ADD_FAILURE() << error.message;
                           }});
         session.setCues(std::move(cues));
+        session.setPlaybackRate(rate);
         session.openMedia(clip.string(), startMs);
         bool readyChecked = false;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -116,6 +118,7 @@ struct Case
     double soundFrom; // where the programme's sound starts
     std::vector<Jump> jumps;
     std::vector<std::pair<double, double>> stretches; // from each skip's start to its landing
+    double rate = 1;
 };
 
 void PrintTo(const Case &c, std::ostream *os)
@@ -124,10 +127,20 @@ void PrintTo(const Case &c, std::ostream *os)
 }
 
 // Where a block of sound starts after a seek is known to the container's stamp only: to the
-// millisecond in Matroska, to the sample in QuickTime. Between seeks the player counts samples.
+// millisecond in Matroska, to the sample in QuickTime. Between seeks the player counts samples. At
+// another rate the tempo filter blends overlapping windows, which blurs a sample's time by one or
+// two samples.
 double stampTolerance(const Case &c)
 {
-    return std::string(c.container) == "mkv" ? 0.0005 + 1.0 / kRate : 0.25 / kRate;
+    const double blur = c.rate == 1 ? 0.25 / kRate : 2.0 / kRate;
+    return std::string(c.container) == "mkv" ? 0.0005 + 1.0 / kRate + blur : blur;
+}
+
+// Whether the media time runs on from one captured sample to the next. At rate 1 it moves by one
+// sample; the tempo filter moves it by up to a sample and a bit while it blends its windows.
+bool followsOn(const Case &c, double step)
+{
+    return c.rate == 1 ? std::abs(step - 1.0 / kRate) <= 0.25 / kRate : step >= 0 && step <= 3.0 / kRate;
 }
 
 Cue skip(const char *id, double startMs, double endMs)
@@ -144,7 +157,7 @@ TEST_P(SkipPlayback, NothingInsideASkipIsPresentedAndEachJumpLandsExactly)
     const Case &c = GetParam();
     TempDir dir;
     const auto clip = makeRampClip(dir, std::string("ramp.") + c.container);
-    const Played played = play(dir, clip, c.cues, c.startMs);
+    const Played played = play(dir, clip, c.cues, c.startMs, c.rate);
 
     // The jumps the studio is told of.
     ASSERT_EQ(played.jumps.size(), c.jumps.size()) << ::testing::PrintToString(played.jumps);
@@ -181,7 +194,7 @@ TEST_P(SkipPlayback, NothingInsideASkipIsPresentedAndEachJumpLandsExactly)
     std::vector<std::pair<double, double>> gaps;
     for (std::size_t i = 0; i < played.soundTimes.size(); ++i) {
         samplesInside += within(played.soundTimes[i], tolerance);
-        if (i > 0 && std::abs(played.soundTimes[i] - played.soundTimes[i - 1] - 1.0 / kRate) > 0.25 / kRate)
+        if (i > 0 && !followsOn(c, played.soundTimes[i] - played.soundTimes[i - 1]))
             gaps.emplace_back(played.soundTimes[i - 1], played.soundTimes[i]);
     }
     EXPECT_EQ(samplesInside, 0) << "samples heard from inside a skip";
@@ -219,7 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
                            1200,
                            1.65,
                            {{"s", 1.2, 1.65}},
-                           {{1.0, 1.65}}}),
+                           {{1.0, 1.65}}},
+                      Case{"OneAndAHalfTimesFaster",
+                           "mov",
+                           {skip("a", 1000, 1600), skip("b2", 2800, 3200), skip("b1", 2400, 2800)},
+                           0,
+                           0,
+                           {{"a", 1.0, 1.65}, {"b2", 2.4, 3.25}},
+                           {{1.0, 1.65}, {2.4, 3.25}},
+                           1.5}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
