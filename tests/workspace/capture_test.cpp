@@ -1,5 +1,6 @@
-// The studio window with the demo, captured by `veilcast --capture` at 10 s (no mask), 24 s
-// (blur) and 34 s (mosaic) in movie and studio mode. The pictures stay in the build folder
+// The studio window with the demo, captured by `veilcast --capture` at 5 s (no mask), 24 s
+// (blur) and 34 s (mosaic) in movie and studio mode (not inside the skip from 8 s to 13 s, which
+// the player never shows). The pictures stay in the build folder
 // (screenshots/) for people to look at. In a 1280 x 800 window the 1280 x 720 demo is shown at
 // its own size, so the captures can be held against the decoded frames pixel for pixel.
 #include "imagechecks.h"
@@ -93,7 +94,7 @@ TEST(StudioCapture, DemoScreenshotsShowTheMasksOfTheirTime)
 {
     for (const char *mode : {"movie", "studio"}) {
         SCOPED_TRACE(mode);
-        const QImage plain = capture(10, mode);
+        const QImage plain = capture(5, mode);
         const QImage blurred = capture(24, mode);
         const QImage mosaic = capture(34, mode);
         for (const QImage *shot : {&plain, &blurred, &mosaic})
@@ -101,10 +102,10 @@ TEST(StudioCapture, DemoScreenshotsShowTheMasksOfTheirTime)
         const QPoint origin = pictureOrigin(plain);
         ASSERT_GT(origin.y(), 0);
 
-        // 10 s: no mask; the picture is the decoded frame, boxes included.
-        const QImage raw10 = rawFrame(10);
-        EXPECT_GT(sameShare(plain, origin, raw10, kBlurBox.adjusted(4, 4, -4, -4)), 0.99);
-        EXPECT_GT(sameShare(plain, origin, raw10, kClear), 0.99);
+        // 5 s: no mask; the picture is the decoded frame, boxes included.
+        const QImage raw5 = rawFrame(5);
+        EXPECT_GT(sameShare(plain, origin, raw5, kBlurBox.adjusted(4, 4, -4, -4)), 0.99);
+        EXPECT_GT(sameShare(plain, origin, raw5, kClear), 0.99);
 
         // 24 s: the blur box is smooth where the frame has edges; elsewhere the frame is intact.
         const QImage raw24 = rawFrame(24);

@@ -271,8 +271,7 @@ TEST(AudioCensorEngine, DeviceFailureIsLoggedAndLeavesTheCensorInert)
     AudioCensorEngine engine(&device, [&](const std::string &line) { log.push_back(line); });
     engine.init(&source);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "Web Audio API could not connect to video element (might already be connected or "
-                      "restricted by CORS): no sound card");
+    EXPECT_EQ(log[0], "The sound output could not be opened for the censored preview: no sound card");
     engine.setPlan(plan({audio("bleep", 0, 1000)}));
     engine.update(100, 1);
     EXPECT_EQ(engine.getActiveFilterType(), "bleep");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using veilcast::model::CensorPlan;
 using veilcast::model::Cue;
 using veilcast::model::Json;
 using veilcast::playback::AutoSkipEngine;
@@ -16,73 +17,47 @@ Cue skip(const char *id, double startMs, double endMs, Json extra = Json::object
     return Cue(json);
 }
 
-struct Fixture : testing::Test
+TEST(AutoSkip, TheCooldownRunsOnMediaTimeFromTheLastAnnouncedLanding)
 {
-    std::int64_t wallMs = 1'700'000'000'000;
-    AutoSkipEngine engine{[this] {
-        return wallMs;
-    }};
-};
-
-using AutoSkip = Fixture;
-
-TEST_F(AutoSkip, StartIsInclusiveEndIsExclusiveAndTheJumpLands50msAfter)
-{
-    const std::vector<Cue> cues = {skip("a", 1000, 2000)};
-    EXPECT_FALSE(engine.checkAutoSkip(999.9, cues, true));
-    EXPECT_FALSE(engine.checkAutoSkip(2000, cues, true));
-    const auto decision = engine.checkAutoSkip(1000, cues, true);
-    ASSERT_TRUE(decision);
-    EXPECT_EQ(decision->targetMs, 2050);
-    EXPECT_EQ(decision->cue.id(), "a");
-    EXPECT_EQ(engine.lastSkipTimestamp(), wallMs);
+    struct Jump
+    {
+        double fromMs;
+        double targetMs;
+        bool announced;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Jump> jumps;
+    };
+    const Case cases[] = {
+        {"the first jump", {{1000, 2050, true}}},
+        {"next skip 249.9 ms of media later", {{1000, 2050, true}, {2299.9, 3050, false}}},
+        {"next skip 250 ms of media later", {{1000, 2050, true}, {2300, 3050, true}}},
+        // However long the jumps take on the computer's clock, only media time counts: a jump
+        // right after a landing is held back, one from much later media is not.
+        {"held back, then well past the cooldown",
+         {{1000, 2050, true}, {2100, 2500, false}, {9000, 9600, true}}},
+        {"after going back before the landing", {{5000, 10050, true}, {4000, 10050, true}}},
+        {"the cooldown follows announced jumps only",
+         {{1000, 2050, true}, {2100, 2500, false}, {2320, 2700, true}}},
+    };
+    for (const Case &c : cases) {
+        AutoSkipEngine engine;
+        for (std::size_t i = 0; i < c.jumps.size(); ++i) {
+            const Jump &jump = c.jumps[i];
+            auto decision = engine.checkAutoSkip(jump.fromMs, jump.targetMs, i);
+            EXPECT_EQ(decision.has_value(), jump.announced) << c.name << ", jump " << i;
+            if (decision) {
+                EXPECT_EQ(decision->targetMs, jump.targetMs);
+                EXPECT_EQ(decision->cueIndex, i);
+                EXPECT_EQ(engine.lastLandingMs(), jump.targetMs);
+            }
+        }
+    }
 }
 
-TEST_F(AutoSkip, BackToBackSkipsWaitForTheCooldown)
-{
-    const std::vector<Cue> cues = {skip("a", 5000, 10000), skip("b", 10040, 12000)};
-    auto first = engine.checkAutoSkip(6000, cues, true);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->targetMs, 10050);
-    wallMs += 249;
-    EXPECT_FALSE(engine.checkAutoSkip(first->targetMs, cues, true));
-    wallMs += 1;
-    auto second = engine.checkAutoSkip(first->targetMs + 250, cues, true);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->targetMs, 12050);
-}
-
-TEST_F(AutoSkip, OverlappingSkipsTakeTheFirstInListThenTheOtherAfterCooldown)
-{
-    const std::vector<Cue> cues = {skip("short", 1000, 3000), skip("long", 1000, 8000)};
-    auto first = engine.checkAutoSkip(1500, cues, true);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->cue.id(), "short");
-    EXPECT_EQ(first->targetMs, 3050);
-    wallMs += 300;
-    auto second = engine.checkAutoSkip(3050, cues, true);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->cue.id(), "long");
-}
-
-TEST_F(AutoSkip, SwitchedOffNeverJumpsAndLeavesTheCooldownAlone)
-{
-    const std::vector<Cue> cues = {skip("a", 1000, 2000)};
-    EXPECT_FALSE(engine.checkAutoSkip(1500, cues, false));
-    EXPECT_EQ(engine.lastSkipTimestamp(), 0);
-    EXPECT_TRUE(engine.checkAutoSkip(1500, cues, true));
-}
-
-TEST_F(AutoSkip, DisabledAndNonSkipCuesNeverJumpNorAnnounce)
-{
-    Cue mute = skip("m", 1000, 2000);
-    mute.setType("audio").setAction("mute");
-    const std::vector<Cue> cues = {skip("off", 1000, 2000, {{"enabled", false}}), mute};
-    EXPECT_FALSE(engine.checkAutoSkip(1500, cues, true));
-    EXPECT_FALSE(engine.getApproachingSkip(500, cues));
-}
-
-TEST_F(AutoSkip, ApproachingSkipWindowAndListOrder)
+TEST(AutoSkip, ApproachingSkipWindowAndListOrder)
 {
     struct Case
     {
@@ -98,16 +73,29 @@ TEST_F(AutoSkip, ApproachingSkipWindowAndListOrder)
         {8000, {skip("later", 10500, 11000), skip("sooner", 9000, 9500)}, "later"},
         {8000, {skip("off", 9000, 9500, {{"enabled", false}}), skip("on", 9500, 9800)}, "on"},
     };
+    AutoSkipEngine engine;
     for (const Case &c : cases) {
-        const auto found = engine.getApproachingSkip(c.timeMs, c.cues);
+        const CensorPlan plan = CensorPlan::build(c.cues);
+        const auto *found = engine.getApproachingSkip(c.timeMs, plan);
         if (!c.expected) {
-            EXPECT_FALSE(found) << "at " << c.timeMs;
+            EXPECT_EQ(found, nullptr) << "at " << c.timeMs;
         } else {
-            ASSERT_TRUE(found) << "at " << c.timeMs;
-            EXPECT_EQ(found->id(), c.expected);
+            ASSERT_NE(found, nullptr) << "at " << c.timeMs;
+            EXPECT_EQ(found->id, c.expected);
         }
     }
-    EXPECT_TRUE(engine.getApproachingSkip(0, {skip("a", 5000, 6000)}, 5000)) << "the window is a parameter";
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{skip("a", 5000, 6000)});
+    EXPECT_NE(engine.getApproachingSkip(0, plan, 5000), nullptr) << "the window is a parameter";
+}
+
+TEST(AutoSkip, DisabledAndNonSkipCuesAreNeverAnnounced)
+{
+    Cue mute = skip("m", 1000, 2000);
+    mute.setType("audio").setAction("mute");
+    const CensorPlan plan
+        = CensorPlan::build(std::vector<Cue>{skip("off", 1000, 2000, {{"enabled", false}}), mute});
+    EXPECT_EQ(AutoSkipEngine().getApproachingSkip(500, plan), nullptr);
+    EXPECT_TRUE(plan.skipRanges().empty()) << "so the player never jumps over them either";
 }
 
 } // namespace

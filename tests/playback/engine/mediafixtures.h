@@ -124,8 +124,14 @@ public:
         errors.push_back(error);
         names.push_back("error");
     }
+    void onSkip(const media::SkipJump &jump) override
+    {
+        skips.push_back(jump);
+        names.push_back("skip");
+    }
 
     media::MediaMetadata metadata;
+    std::vector<media::SkipJump> skips;
     std::vector<std::string> names;
     std::vector<double> positions;
     std::vector<media::PlayerError> errors;

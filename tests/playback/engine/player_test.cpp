@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 using namespace veilcast;
 using namespace veilcast::testsupport;
@@ -231,6 +232,65 @@ TEST_F(PlayerTest, BrokenFilesEndInTheirErrorKind)
     missing.open((s_dir->path() / "no-such-file.mp4").string());
     ASSERT_TRUE(missingLog.waitFor([&] { return !missingLog.errors.empty(); }));
     EXPECT_EQ(missingLog.errors.front().kind, PlayerErrorKind::Other);
+}
+
+TEST_F(PlayerTest, SeeksAndFrameStepsNeverStopInsideASkip)
+{
+    openReady(s_clip);
+    // Skip [1.0, 1.5) lands at 1.55; pictures every 0.04 s, a keyframe every second.
+    player.setPlan(std::make_shared<const model::CensorPlan>(model::CensorPlan::build(
+        std::vector<model::Cue>{model::Cue::make("s", "skip", "skip", 1000, 1500, "violence", "high")})));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> action;
+        int picture;
+        double position;
+        std::optional<double> jumpFrom; // a jump told, to the landing
+        bool eitherWay = false;         // told or not, depending on what is decoded already
+    };
+    const Case cases[] = {
+        {"seek before", [&] { player.seek(0.5); }, 12, 0.5, {}},
+        {"seek inside", [&] { player.seek(1.2); }, 39, 1.55, 1.2},
+        {"seek to the start", [&] { player.seek(1.0); }, 39, 1.55, 1.0},
+        {"step back from the landing", [&] { player.stepFrame(-1); }, 24, 0.999, {}},
+        // The next picture is the one after the skip: reached directly when it is decoded
+        // already, else by a step into the skip that lands after it.
+        {"step forward over the skip", [&] { player.stepFrame(+1); }, 39, 1.555, 1.0, true},
+        {"auto-skip off: inside is shown",
+         [&] {
+             player.setAutoSkip(false);
+             player.seek(1.2);
+         },
+         30,
+         1.2,
+         {}},
+        {"switched on again while paused inside: play starts at the landing",
+         [&] {
+             player.setAutoSkip(true);
+             player.play();
+             player.pause();
+         },
+         39, 1.55, 1.2},
+    };
+    for (const Case &c : cases) {
+        const std::size_t skipsBefore = log.skips.size();
+        const std::size_t positionsBefore = log.positions.size();
+        c.action();
+        ASSERT_TRUE(log.waitFor([&] { return log.positions.size() > positionsBefore; })) << c.name;
+        log.pumpFor(0.05);
+        ASSERT_NE(player.currentFrame(), nullptr);
+        EXPECT_EQ(pictureNumber(*player.currentFrame()), c.picture) << c.name;
+        EXPECT_NEAR(player.position(), c.position, 0.006) << c.name;
+        if (c.eitherWay && log.skips.size() == skipsBefore)
+            continue;
+        ASSERT_EQ(log.skips.size() - skipsBefore, c.jumpFrom ? 1u : 0u) << c.name;
+        if (c.jumpFrom) {
+            EXPECT_NEAR(log.skips.back().fromSeconds, *c.jumpFrom, 0.002) << c.name;
+            EXPECT_DOUBLE_EQ(log.skips.back().landingSeconds, 1.55) << c.name;
+            EXPECT_EQ(log.skips.back().cueIndex, 0u) << c.name;
+        }
+    }
 }
 
 TEST_F(PlayerTest, OpeningAnotherFileDropsTheNewsOfTheFirst)

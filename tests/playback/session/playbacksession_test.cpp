@@ -1,4 +1,5 @@
 #include "tests/playback/engine/mediafixtures.h"
+#include "ui/playback/censor/autoskipengine.h"
 #include "ui/playback/session/basicplaybacksession.h"
 
 #include <gtest/gtest.h>
@@ -29,27 +30,30 @@ struct RecordingAudio
     std::vector<Update> updates;
 };
 
-struct Decision
-{
-    double targetMs;
-    Cue cue;
-};
-
+// Records the player's jumps and answers the look-ahead from a script.
 struct ScriptedSkips
 {
-    std::optional<Decision> checkAutoSkip(double timeMs, const std::vector<Cue> &cues, bool autoSkip)
+    struct Jump
     {
-        checks.emplace_back(timeMs, cues.size(), autoSkip);
-        return std::exchange(next, std::nullopt);
+        double fromMs;
+        double targetMs;
+        std::size_t cueIndex;
+    };
+    std::optional<playback::SkipDecision> checkAutoSkip(double fromMs, double targetMs, std::size_t cueIndex)
+    {
+        jumps.push_back({fromMs, targetMs, cueIndex});
+        if (quiet)
+            return std::nullopt;
+        return playback::SkipDecision{targetMs, cueIndex};
     }
-    std::optional<Cue> getApproachingSkip(double timeMs, const std::vector<Cue> &, double windowMs)
+    const model::PlannedCue *getApproachingSkip(double timeMs, const model::CensorPlan &plan, double windowMs)
     {
         looks.emplace_back(timeMs, windowMs);
-        return approaching;
+        return approaching && *approaching < plan.cues().size() ? &plan.cues()[*approaching] : nullptr;
     }
-    std::optional<Decision> next; // handed out once
-    std::optional<Cue> approaching;
-    std::vector<std::tuple<double, std::size_t, bool>> checks;
+    bool quiet = false;                     // announce no jump
+    std::optional<std::size_t> approaching; // index of the cue announced as coming up
+    std::vector<Jump> jumps;
     std::vector<std::pair<double, double>> looks;
 };
 
@@ -98,27 +102,32 @@ TEST_F(PlaybackSessionTest, NewMediaAttachesTheAudioEngineAndStartsWhenReady)
     EXPECT_EQ(session.videoHeight(), 48);
 }
 
-TEST_F(PlaybackSessionTest, StepReadsTheClockThenSkipsLooksAheadAndUpdatesTheSound)
+TEST_F(PlaybackSessionTest, StepReadsTheClockThenLooksAheadAndUpdatesTheSound)
 {
     log.pumpFor(0.3);
     auto &audio = session.audioEngine();
     auto &skips = session.skipEngine();
     audio.updates.clear();
+    skips.looks.clear();
+    skips.approaching = 1;
     session.step();
-    ASSERT_EQ(skips.checks.size(), 1u);
-    double t = std::get<0>(skips.checks[0]);
+    ASSERT_EQ(skips.looks.size(), 1u);
+    double t = skips.looks[0].first;
     EXPECT_GT(t, 200);
     EXPECT_DOUBLE_EQ(session.currentTimeMs(), t);
-    EXPECT_EQ(std::get<1>(skips.checks[0]), 2u);
-    EXPECT_TRUE(std::get<2>(skips.checks[0]));
-    ASSERT_EQ(skips.looks.size(), 1u);
-    EXPECT_EQ(skips.looks[0], std::make_pair(t, 3000.0));
+    EXPECT_DOUBLE_EQ(skips.looks[0].second, 3000.0);
+    ASSERT_TRUE(session.upcomingSkip());
+    EXPECT_EQ(session.upcomingSkip()->id(), "s");
+    EXPECT_EQ(session.upcomingSkip()->severity(), "high") << "the document's own cue";
     ASSERT_EQ(audio.updates.size(), 1u);
     EXPECT_DOUBLE_EQ(audio.updates[0].timeMs, t);
     EXPECT_DOUBLE_EQ(audio.updates[0].volume, 1.0);
     ASSERT_TRUE(session.plan());
     EXPECT_EQ(session.plan()->cues().size(), 2u);
     EXPECT_EQ(audio.plans.back(), session.plan());
+    skips.approaching.reset();
+    session.step();
+    EXPECT_FALSE(session.upcomingSkip());
 
     struct Case
     {
@@ -139,8 +148,7 @@ TEST_F(PlaybackSessionTest, StepReadsTheClockThenSkipsLooksAheadAndUpdatesTheSou
         session.step();
         EXPECT_EQ(audio.plans.back(), c.censored ? session.plan() : nullptr);
         EXPECT_DOUBLE_EQ(audio.updates.back().volume, c.volume);
-        EXPECT_EQ(std::get<1>(skips.checks.back()), 2u) << "skips always see the whole list";
-        EXPECT_EQ(std::get<2>(skips.checks.back()), c.autoSkip);
+        EXPECT_EQ(session.player().autoSkip(), c.autoSkip);
     }
 }
 
@@ -163,41 +171,46 @@ TEST_F(PlaybackSessionTest, ANewPlanReachesTheAudioEngineAtOnceButNotWhileBypass
     EXPECT_EQ(plans.back(), next);
 }
 
-TEST_F(PlaybackSessionTest, ASkipDecisionMovesPlayerAndClockButTheStepKeepsItsReading)
+TEST_F(PlaybackSessionTest, ThePlayersJumpsAreAnnouncedWithTheDocumentCue)
 {
-    Cue skip = session.cues()[1];
-    session.skipEngine().next = Decision{2450, skip};
-    session.skipEngine().approaching = skip;
-    std::vector<double> jumps;
-    double jumpedFrom = -1;
-    session.setHooks({[&](const Cue &cue, double from, double target) {
-                          EXPECT_EQ(cue.id(), "s");
-                          jumpedFrom = from;
-                          jumps.push_back(target);
-                      },
-                      {},
-                      {}});
-    session.step();
-    double t = std::get<0>(session.skipEngine().checks.back());
-    EXPECT_LT(t, 1000);
-    EXPECT_DOUBLE_EQ(session.currentTimeMs(), 2450);
-    EXPECT_EQ(jumps, std::vector<double>{2450});
-    EXPECT_DOUBLE_EQ(jumpedFrom, t);
-    EXPECT_DOUBLE_EQ(session.skipEngine().looks.back().first, t);
-    EXPECT_DOUBLE_EQ(session.audioEngine().updates.back().timeMs, t);
-    ASSERT_TRUE(session.upcomingSkip());
-    EXPECT_EQ(session.upcomingSkip()->id(), "s");
-    ASSERT_TRUE(log.waitFor([&] { return session.player().position() >= 2.45; }, 2));
-    EXPECT_LT(session.player().position(), 2.7);
+    ASSERT_EQ(session.plan()->skipRanges().size(), 1u);
+    std::vector<std::tuple<std::string, double, double>> told;
+    session.setHooks(
+        {[&](const Cue &cue, double from, double target) { told.emplace_back(cue.id(), from, target); },
+         {},
+         {}});
+    session.seekMs(1800);
+    ASSERT_TRUE(log.waitFor(
+        [&] {
+            session.step();
+            return session.player().position() > 2.6;
+        },
+        3));
+    // The player jumped from the skip's start to 50 ms after its end, once; the step never seeks.
+    ASSERT_EQ(session.skipEngine().jumps.size(), 1u);
+    EXPECT_DOUBLE_EQ(session.skipEngine().jumps[0].fromMs, 2000);
+    EXPECT_DOUBLE_EQ(session.skipEngine().jumps[0].targetMs, 2450);
+    EXPECT_EQ(session.skipEngine().jumps[0].cueIndex, 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], std::make_tuple(std::string("s"), 2000.0, 2450.0));
+
+    // A jump the engine does not announce reaches no hook; seeking into the skip jumps at once.
+    session.skipEngine().quiet = true;
+    session.seekMs(2100);
+    EXPECT_EQ(session.skipEngine().jumps.size(), 1u) << "told when the player's news is delivered";
+    ASSERT_TRUE(log.waitFor([&] { return session.skipEngine().jumps.size() == 2; }, 2));
+    EXPECT_DOUBLE_EQ(session.skipEngine().jumps[1].fromMs, 2100);
+    EXPECT_DOUBLE_EQ(session.skipEngine().jumps[1].targetMs, 2450);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(PlaybackSessionTest, PausedNoStepRunsButSeeksStillReachTheSound)
 {
     session.togglePlay();
     EXPECT_FALSE(session.isPlaying());
-    auto checks = session.skipEngine().checks.size();
+    auto looks = session.skipEngine().looks.size();
     session.step();
-    EXPECT_EQ(session.skipEngine().checks.size(), checks);
+    EXPECT_EQ(session.skipEngine().looks.size(), looks);
 
     session.seekMs(1500);
     ASSERT_TRUE(log.waitFor([&] {

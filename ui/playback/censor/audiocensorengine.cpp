@@ -12,8 +12,7 @@ namespace veilcast::playback {
 
 namespace {
 
-constexpr char kInitWarning[]
-    = "Web Audio API could not connect to video element (might already be connected or restricted by CORS):";
+constexpr char kInitWarning[] = "The sound output could not be opened for the censored preview:";
 
 constexpr std::size_t kAnalyserWindow = 64;
 constexpr std::size_t kLevelBlock = kAnalyserWindow / 2;

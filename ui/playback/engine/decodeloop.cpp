@@ -22,11 +22,14 @@ void runDecodeLoop(PacketQueue &queue, AVCodecContext *codec, const std::atomic<
         }
         if (serial != liveSerial.load())
             continue;
-        if (item->endOfStream()) {
+        if (!item->packet) {
             avcodec_send_packet(codec, nullptr);
             receive();
             avcodec_flush_buffers(codec);
-            steps.ended();
+            if (item->isJump())
+                steps.jumped(*item);
+            else
+                steps.ended();
             continue;
         }
         const AVPacket &packet = *item->packet;

@@ -19,11 +19,13 @@ struct DecodeSteps
     std::function<void(AVFrame *frame)> frame;
     // The end of the stream for the present seek, once everything decoded has been handed out.
     std::function<void()> ended;
+    // A jump over a skip, once everything decoded before it has been handed out.
+    std::function<void(const QueuedPacket &marker)> jumped;
 };
 
 // Feeds one decoder from its packet queue until the queue is aborted: entries of a seek other
-// than the live one are dropped, a new seek flushes the decoder, and the end of the stream
-// drains it (then flushes it, so a later seek can feed it again). Counts decoded frames and
+// than the live one are dropped, a new seek flushes the decoder, and the end of the stream or a
+// jump drains it (then flushes it, so it can be fed again). Counts decoded frames and
 // packets the decoder refused.
 void runDecodeLoop(PacketQueue &queue, AVCodecContext *codec, const std::atomic<int> &liveSerial,
                    const DecodeSteps &steps, std::atomic<long> &decodedFrames, std::atomic<long> &errors);

@@ -10,14 +10,17 @@
 
 namespace veilcast::media {
 
-// One entry from the demuxer to a decoder. A null packet marks the end of the stream for its
-// serial; `serial` tells the decoder which seek the packet belongs to.
+// One entry from the demuxer to a decoder; `serial` tells the decoder which seek it belongs to.
+// Without a packet it is a marker: the end of the stream for its serial or, with `jumpTo`, a jump
+// over a skip (what follows was read from the landing on, and may start before it).
 struct QueuedPacket
 {
     PacketPtr packet;
     int serial = 0;
     double seekTarget = 0; // media seconds the decoder must reach first (for this serial)
-    bool endOfStream() const { return !packet; }
+    std::optional<double> jumpTo;
+    bool endOfStream() const { return !packet && !jumpTo; }
+    bool isJump() const { return !packet && jumpTo.has_value(); }
 };
 
 // Bounded in bytes and packets so the demuxer cannot run away from slow decoders.

@@ -86,6 +86,7 @@ void Player::Shared::reportSync(double frameSeconds, double clockSeconds)
 Player::Player(PlayerOptions options)
     : m_options(options)
     , m_shared(std::make_unique<Shared>())
+    , m_skips(std::make_shared<const SkipStretches>())
 {}
 
 Player::~Player()
@@ -146,6 +147,9 @@ void Player::processEvents()
             case PlayerEvent::Type::Error:
                 listener->onError(event.error);
                 break;
+            case PlayerEvent::Type::Skip:
+                listener->onSkip(event.skip);
+                break;
             }
         }
     }
@@ -160,6 +164,8 @@ void Player::open(const std::string &path)
     int serial = ++m_shared->serial;
     m_shared->clock.set(0, false, m_shared->rate.load());
     m_core = std::make_unique<Core>(*m_shared, m_options, path, ++m_generation, serial);
+    if (m_skips->at(0))
+        seek(0);
 }
 
 void Player::close()
@@ -190,12 +196,23 @@ void Player::postOwnEvent(int type)
     m_shared->events.post(std::move(event));
 }
 
+void Player::postSkip(const SkipJump &jump)
+{
+    PlayerEvent event;
+    event.type = PlayerEvent::Type::Skip;
+    event.generation = m_core->generation();
+    event.skip = jump;
+    m_shared->events.post(std::move(event));
+}
+
 bool Player::play()
 {
     if (!m_core || m_failed)
         return false;
     if (m_shared->ended)
         seek(0);
+    else if (m_shared->paused && m_skips->at(position()))
+        seek(position()); // paused inside a skip that has been switched on since: its landing
     if (!m_shared->paused.exchange(false))
         return true;
     postOwnEvent(static_cast<int>(PlayerEvent::Type::Play));
@@ -225,7 +242,14 @@ void Player::seek(double seconds)
     if (!m_core || m_failed || !std::isfinite(seconds))
         return;
     double length = duration();
-    seconds = std::max(0.0, length > 0 ? std::min(seconds, length) : seconds);
+    auto clamped = [&](double t) {
+        return std::max(0.0, length > 0 ? std::min(t, length) : t);
+    };
+    seconds = clamped(seconds);
+    if (const SkipStretch *stretch = m_skips->at(seconds)) {
+        postSkip(SkipJump{seconds, stretch->landing, stretch->cueIndex});
+        seconds = clamped(stretch->landing);
+    }
     int serial = ++m_shared->serial;
     m_shared->ended = false;
     m_shared->clock.set(seconds, false, m_shared->rate.load());
@@ -241,13 +265,39 @@ void Player::stepFrame(int direction)
     if (!frame)
         return;
     double here = frame->timeSeconds;
+    const double frameSeconds = 1.0 / (metadata().frameRate > 0 ? metadata().frameRate : 30);
     if (direction < 0) {
-        // Just before the present picture starts lies the one before it.
-        seek(std::max(0.0, here - 0.001));
+        // Just before the present picture starts lies the one before it. When that one starts
+        // inside a skip it is never shown: the last picture ahead of the skip is.
+        double before = here - 0.001;
+        while (const SkipStretch *stretch = m_skips->reached(before - frameSeconds, before)) {
+            if (stretch->start <= 0)
+                return;
+            before = stretch->start - 0.001;
+        }
+        seek(std::max(0.0, before));
         return;
     }
-    double rate = metadata().frameRate > 0 ? metadata().frameRate : 30;
-    seek(m_core->nextFrameTime(m_shared->serial.load(), here).value_or(here + 1.0 / rate));
+    seek(m_core->nextFrameTime(m_shared->serial.load(), here).value_or(here + frameSeconds));
+}
+
+void Player::setPlan(model::CensorPlanPtr plan)
+{
+    m_plan = std::move(plan);
+    updateSkips();
+}
+
+void Player::setAutoSkip(bool on)
+{
+    m_autoSkip = on;
+    updateSkips();
+}
+
+void Player::updateSkips()
+{
+    m_skips = m_autoSkip && m_plan ? std::make_shared<const SkipStretches>(*m_plan)
+                                   : std::make_shared<const SkipStretches>();
+    m_shared->skips.set(m_skips);
 }
 
 void Player::setRate(double rate)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/playback/dsp/audiosource.h"
 #include "ui/playback/engine/playererror.h"
 #include "ui/playback/engine/videoframe.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +23,17 @@ struct MediaMetadata
     bool hasAudio = false;
 };
 
+// An automatic jump over a skip: the media time playback left, where it continued, and the
+// plan's cue that starts the skip.
+struct SkipJump
+{
+    double fromSeconds = 0;
+    double landingSeconds = 0;
+    std::size_t cueIndex = 0;
+};
+
+class SkipStretches;
+
 // Player notifications, delivered on the thread that calls Player::processEvents.
 class PlayerListener
 {
@@ -35,6 +48,7 @@ public:
     virtual void onPause() {}
     virtual void onEnd() {}
     virtual void onError(const PlayerError &) {}
+    virtual void onSkip(const SkipJump &) {}
 };
 
 struct PlayerOptions
@@ -78,10 +92,20 @@ public:
     bool paused() const;
     bool ended() const;
 
-    // Accurate seek: the frame shown afterwards is the one displayed at `seconds`.
+    // Accurate seek: the frame shown afterwards is the one displayed at `seconds`. A time inside
+    // a skip goes to its landing instead (told as a jump).
     void seek(double seconds);
     // The neighbouring frame, forwards (+1) or backwards (-1). Pauses first.
     void stepFrame(int direction);
+
+    // The skips to enforce: while automatic skipping is on (the default), no picture and no sound
+    // from a skip range up to its landing is presented. The decoders drop what they decode
+    // there, the demuxer jumps to the landing as soon as it reaches a skip, and playing or seeking
+    // inside one starts at its landing. Every jump is told through onSkip. Takes effect at once,
+    // also during playback.
+    void setPlan(model::CensorPlanPtr plan);
+    void setAutoSkip(bool on);
+    bool autoSkip() const { return m_autoSkip; }
 
     void setRate(double rate); // clamped to 0.5..2; the pitch is kept
     double rate() const;
@@ -112,6 +136,8 @@ public:
 
 private:
     void postOwnEvent(int type);
+    void postSkip(const SkipJump &jump);
+    void updateSkips();
 
     PlayerOptions m_options;
     std::unique_ptr<Shared> m_shared;
@@ -120,6 +146,9 @@ private:
     std::vector<PlayerListener *> m_listeners;
     int m_generation = 0;
     bool m_failed = false;
+    model::CensorPlanPtr m_plan;
+    bool m_autoSkip = true;
+    std::shared_ptr<const SkipStretches> m_skips; // never null; the player's threads share it
 };
 
 } // namespace veilcast::media

@@ -4,10 +4,13 @@
 #include "ui/playback/engine/decodeloop.h"
 #include "ui/playback/engine/frameattarget.h"
 #include "ui/playback/engine/frameconverter.h"
+#include "ui/playback/engine/samplecut.h"
+#include "ui/playback/engine/skipwatch.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace veilcast::media {
 
@@ -21,9 +24,41 @@ constexpr double kPositionInterval = 0.25;
 
 using namespace std::chrono_literals;
 
+constexpr int kVideoSlot = 0;
+constexpr int kAudioSlot = 1;
+// Pictures may be decoded up to this long before they are shown.
+constexpr double kReorderMargin = 0.5;
+constexpr double kNever = -std::numeric_limits<double>::infinity();
+// Media times are compared to the microsecond, as the censor plan holds them.
+constexpr double kHalfMicrosecond = 0.5e-6;
+// How far a container's stamp may stray from the exact start of a block of sound.
+constexpr double kStampRounding = 0.002;
+
 int64_t frameTicks(const AVFrame *frame)
 {
     return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+}
+
+// The media time before which a packet holds nothing: its decode time, or without one its
+// presentation time less the margin for reordered pictures. Every picture shown before a time has
+// been read once a packet decoded at or after it has.
+double decodeSeconds(const AVPacket &packet, const AVStream &stream, double startSeconds, bool reorders)
+{
+    int64_t ticks = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    if (ticks == AV_NOPTS_VALUE)
+        return kNever;
+    double seconds = ticksToSeconds(ticks, stream.time_base) - startSeconds;
+    return packet.dts == AV_NOPTS_VALUE && reorders ? seconds - kReorderMargin : seconds;
+}
+
+// Whether seeking to a landing saves decoding: only when the keyframe the seek would go to lies
+// beyond what has been read. Without an index, seeking is the safe guess.
+bool seekingSaves(const MediaFile &file, double landing, double readSeconds)
+{
+    const OpenedStream &lead = file.video.present() ? file.video : file.audio;
+    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(
+        lead.stream, secondsToTicks(landing + file.startSeconds, lead.timeBase()), AVSEEK_FLAG_BACKWARD);
+    return !entry || ticksToSeconds(entry->timestamp, lead.timeBase()) - file.startSeconds > readSeconds;
 }
 
 } // namespace
@@ -67,6 +102,15 @@ void Player::Core::post(PlayerEvent::Type type, double value)
     event.type = type;
     event.generation = m_generation;
     event.value = value;
+    m_shared.events.post(std::move(event));
+}
+
+void Player::Core::postSkip(const SkipJump &jump)
+{
+    PlayerEvent event;
+    event.type = PlayerEvent::Type::Skip;
+    event.generation = m_generation;
+    event.skip = jump;
     m_shared.events.post(std::move(event));
 }
 
@@ -150,14 +194,27 @@ void Player::Core::demuxMain()
     PacketPtr packet = makePacket();
     int serial;
     double target = 0;
+    auto seekFile = [&](double seconds) {
+        int64_t ts = std::llround((seconds + file.startSeconds) * AV_TIME_BASE);
+        // The keyframe at or before the time; the decoders roll forward to the exact time.
+        if (av_seek_frame(file.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            avformat_seek_file(file.format.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
+    };
+    auto pushMarkers = [&](std::optional<double> jumpTo) {
+        if (file.video.present())
+            m_videoPackets.push(QueuedPacket{nullptr, serial, target, jumpTo});
+        if (file.audio.present())
+            m_audioPackets.push(QueuedPacket{nullptr, serial, target, jumpTo});
+    };
+    SkipStretchesSlot::Reader skips(m_shared.skips);
+    SkipWatch watch({file.video.present(), file.audio.present()});
     {
         std::lock_guard lock(m_seekMutex);
         serial = m_seekSerial;
         if (m_seekPending) { // a seek asked for before the file was open
             m_seekPending = false;
             target = m_seekTarget;
-            int64_t ts = std::llround((target + file.startSeconds) * AV_TIME_BASE);
-            av_seek_frame(file.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+            seekFile(target);
         }
     }
     bool endOfFile = false;
@@ -175,12 +232,10 @@ void Player::Core::demuxMain()
                 serial = m_seekSerial;
                 target = m_seekTarget;
                 lock.unlock();
-                int64_t ts = std::llround((target + file.startSeconds) * AV_TIME_BASE);
-                // The keyframe at or before the target; the decoders roll forward to the exact time.
-                if (av_seek_frame(file.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
-                    avformat_seek_file(file.format.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
+                seekFile(target);
                 m_videoPackets.clear();
                 m_audioPackets.clear();
+                watch.restart();
                 endOfFile = false;
                 readFailures = 0;
             }
@@ -202,10 +257,7 @@ void Player::Core::demuxMain()
                 if (file.durationSeconds > 0 && furthestSeconds > 0
                     && furthestSeconds < file.durationSeconds - std::max(1.0, file.durationSeconds * 0.02))
                     m_truncated = true;
-                if (file.video.present())
-                    m_videoPackets.push(QueuedPacket{nullptr, serial, target});
-                if (file.audio.present())
-                    m_audioPackets.push(QueuedPacket{nullptr, serial, target});
+                pushMarkers(std::nullopt);
             } else if (io && io->error) {
                 postError(PlayerErrorKind::DecodeError, m_path + ": " + ffmpegError(io->error));
                 break;
@@ -231,9 +283,35 @@ void Player::Core::demuxMain()
             av_packet_unref(packet.get());
             continue;
         }
+        const int slot = queue == &m_videoPackets ? kVideoSlot : kAudioSlot;
+        watch.read(slot, decodeSeconds(*packet, *stream, file.startSeconds, slot == kVideoSlot));
+        if (const SkipStretch *due = watch.due(skips.current())) {
+            const SkipStretch stretch = *due;
+            if (file.durationSeconds > 0 && stretch.landing >= file.durationSeconds) {
+                // Nothing is left to play after the skip.
+                av_packet_unref(packet.get());
+                watch.jumped(stretch, false);
+                endOfFile = true;
+                pushMarkers(std::nullopt);
+                continue;
+            }
+            const int lead = file.video.present() ? kVideoSlot : kAudioSlot;
+            if (seekingSaves(file, stretch.landing, watch.position(lead))) {
+                // What is queued before the skip stays; the decoders drop what is read again
+                // before the landing.
+                av_packet_unref(packet.get());
+                seekFile(stretch.landing);
+                watch.jumped(stretch, true);
+                pushMarkers(stretch.landing);
+                continue;
+            }
+            // The landing comes before the next keyframe: reading on costs less than going back to
+            // the one before it, and the decoders drop everything inside the stretch.
+            watch.jumped(stretch, false);
+        }
         PacketPtr queued = makePacket();
         av_packet_move_ref(queued.get(), packet.get());
-        queue->push(QueuedPacket{std::move(queued), serial, target});
+        queue->push(QueuedPacket{std::move(queued), serial, target, std::nullopt});
     }
 }
 
@@ -245,18 +323,36 @@ void Player::Core::videoMain()
     const AVRational timeBase = video.timeBase();
     const int64_t nominal = m_file->frameRate > 0 ? secondsToTicks(1.0 / m_file->frameRate, timeBase) : 0;
     FrameAtTarget atTarget; // the picture of an accurate seek
+    SkipStretchesSlot::Reader skips(m_shared.skips);
     int serial = -1;
     int64_t lastTicks = 0;
+    double keepFrom = kNever; // after a jump: pictures read again before the landing are dropped
+    auto secondsOf = [&](int64_t ticks) {
+        return ticksToSeconds(ticks, timeBase) - m_file->startSeconds;
+    };
+    auto hidden = [&](double seconds) {
+        return seconds < keepFrom - kHalfMicrosecond || skips.current().at(seconds);
+    };
     DecodeSteps steps;
     steps.restart = [&](const QueuedPacket &first) {
         serial = first.serial;
+        keepFrom = kNever;
         atTarget.start(secondsToTicks(first.seekTarget + m_file->startSeconds, timeBase));
     };
+    steps.jumped = [&](const QueuedPacket &marker) {
+        keepFrom = *marker.jumpTo;
+    };
     steps.beforeSend = [&](AVCodecContext *codec, const AVPacket &packet) {
-        // Pictures wholly before the target are never shown: let the decoder skip those that
-        // nothing else refers to.
-        codec->skip_frame
-            = atTarget.endsBeforeTarget(packet.pts, packet.duration) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        // Pictures wholly before the target or inside a skip are never shown: let the decoder
+        // skip those that nothing else refers to.
+        bool unseen = atTarget.endsBeforeTarget(packet.pts, packet.duration);
+        if (!unseen && packet.pts != AV_NOPTS_VALUE && packet.duration > 0) {
+            const double from = secondsOf(packet.pts);
+            const double to = secondsOf(packet.pts + packet.duration);
+            const SkipStretch *stretch = skips.current().at(from);
+            unseen = to <= keepFrom || (stretch && to <= stretch->landing);
+        }
+        codec->skip_frame = unseen ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     };
     steps.frame = [&](AVFrame *frame) {
         int64_t ticks = frameTicks(frame);
@@ -264,6 +360,8 @@ void Player::Core::videoMain()
             ticks = lastTicks + nominal;
         lastTicks = ticks;
         frame->best_effort_timestamp = ticks;
+        if (hidden(secondsOf(ticks)))
+            return;
         if (!atTarget.searching()) {
             publishVideoFrame(frame, ticks, serial);
             return;
@@ -327,12 +425,16 @@ void Player::Core::audioMain()
             av_frame_unref(out.get());
         }
     };
-    auto feed = [&](AVFrame *decoded) {
+    // Ends the present filter graph, handing out all it holds: sound that does not follow on from
+    // what went in before needs a graph of its own.
+    auto finishGraph = [&] {
+        if (filter.configured() && filter.send(nullptr))
+            takeOutput();
+        filter.reset();
+        baseKnown = false;
+    };
+    auto send = [&](AVFrame *decoded, double start) {
         double rate = m_shared.rate.load();
-        int64_t ticks = frameTicks(decoded);
-        double start
-            = ticks != AV_NOPTS_VALUE ? ticksToSeconds(ticks, timeBase) - m_file->startSeconds : nextInput;
-        nextInput = start + static_cast<double>(decoded->nb_samples) / std::max(1, decoded->sample_rate);
         if (filter.needsConfigure(decoded, rate)) {
             if (!filter.configure(decoded, rate)) {
                 ++m_decodeErrors;
@@ -349,6 +451,45 @@ void Player::Core::audioMain()
             ++m_decodeErrors;
         takeOutput();
     };
+    // Sound inside a skip, or read again before a jump's landing, never reaches the graph: a
+    // block that straddles an edge is trimmed there, and the graph is finished at every cut so
+    // that none of its resampling or tempo windows reach across.
+    SkipStretchesSlot::Reader skips(m_shared.skips);
+    double keepFrom = kNever;
+    bool cut = false; // sound was left out after the last that went into the graph
+    std::vector<SampleRun> runs;
+    bool continuous = false; // nextInput follows on from the last block decoded
+    auto feed = [&](AVFrame *decoded) {
+        int64_t ticks = frameTicks(decoded);
+        double start
+            = ticks != AV_NOPTS_VALUE ? ticksToSeconds(ticks, timeBase) - m_file->startSeconds : nextInput;
+        // Containers stamping in milliseconds round each block's start; while the blocks follow on,
+        // counting samples gives the exact time, to the sample, for cutting at a skip.
+        if (continuous && std::abs(start - nextInput) < kStampRounding)
+            start = nextInput;
+        continuous = true;
+        const int count = decoded->nb_samples;
+        const int sampleRate = std::max(1, decoded->sample_rate);
+        nextInput = start + static_cast<double>(count) / sampleRate;
+        keptSampleRuns(skips.current(), keepFrom, start, count, sampleRate, runs);
+        for (const SampleRun &run : runs) {
+            if (cut || run.begin > 0)
+                finishGraph();
+            cut = false;
+            if (run.begin == 0 && run.end == count) {
+                send(decoded, start);
+                continue;
+            }
+            FramePtr part = copySamples(decoded, run.begin, run.end);
+            if (!part) {
+                ++m_decodeErrors;
+                continue;
+            }
+            send(part.get(), start + static_cast<double>(run.begin) / sampleRate);
+        }
+        if (runs.empty() || runs.back().end < count)
+            cut = true;
+    };
     DecodeSteps steps;
     steps.restart = [&](const QueuedPacket &first) {
         filter.reset();
@@ -356,13 +497,18 @@ void Player::Core::audioMain()
         serial = first.serial;
         target = first.seekTarget;
         baseKnown = false;
+        keepFrom = kNever;
+        cut = false;
+        continuous = false;
     };
     steps.frame = feed;
+    steps.jumped = [&](const QueuedPacket &marker) {
+        finishGraph();
+        keepFrom = *marker.jumpTo;
+        continuous = false;
+    };
     steps.ended = [&] {
-        if (filter.configured() && filter.send(nullptr))
-            takeOutput();
-        filter.reset();
-        baseKnown = false;
+        finishGraph();
         m_audioEofSerial = serial;
         m_framesChanged.notify_all();
     };
@@ -421,6 +567,13 @@ bool Player::Core::streamsFinished(int serial)
     return videoDone && audioDone;
 }
 
+// Whether sound is still being heard for this seek: it then carries the clock across a skip.
+bool Player::Core::soundLeads(int serial)
+{
+    return m_file->audio.present()
+           && (m_audioEofSerial.load() != serial || m_shared.ring.bufferedFrames() > 0);
+}
+
 void Player::Core::finishPlayback()
 {
     if (m_decodedFrames.load() == 0) {
@@ -447,6 +600,9 @@ void Player::Core::presentMain()
     auto lastPosition = Clock::now();
     bool readyPosted = false;
     double lastReported = 0;
+    SkipStretchesSlot::Reader skips(m_shared.skips);
+    double skipClock = 0;          // the clock when last looked at, to notice a skip reached
+    double skipToldUntil = kNever; // the landing of the last jump told
     std::unique_lock lock(m_framesMutex);
     while (!m_abort) {
         if (!m_opened || m_failed || m_shared.ended) {
@@ -486,6 +642,8 @@ void Player::Core::presentMain()
             }
             m_shared.clock.set(m_presentTarget, !paused, m_shared.rate.load());
             m_shared.audioGate = serial;
+            skipClock = m_presentTarget;
+            skipToldUntil = kNever;
             lastPosition = Clock::now();
             lastReported = m_presentTarget;
             post(PlayerEvent::Type::Position, m_presentTarget);
@@ -507,6 +665,29 @@ void Player::Core::presentMain()
         }
         if (!m_shared.clock.running())
             m_shared.clock.setRunning(true);
+        {
+            // The decoders have dropped what lies inside a skip; here the jump is told when the
+            // clock runs into one from before its start (after a seek to a landing the sound clock
+            // reads a device buffer short of it, inside the skip, which is no new jump). Without
+            // sound to carry the clock over, the clock jumps here.
+            double now = m_shared.clock.get();
+            const SkipStretches &stretches = skips.current();
+            const SkipStretch *reached = stretches.reached(skipClock, now);
+            if (reached && skipClock >= reached->start)
+                reached = nullptr;
+            if (!soundLeads(serial)) {
+                if (const SkipStretch *inside = stretches.at(now)) {
+                    m_shared.clock.set(inside->landing, true, m_shared.rate.load());
+                    now = inside->landing;
+                    reached = inside;
+                }
+            }
+            if (reached && reached->landing > skipToldUntil) {
+                skipToldUntil = reached->landing;
+                postSkip(SkipJump{reached->start, reached->landing, reached->cueIndex});
+            }
+            skipClock = now;
+        }
         auto now = Clock::now();
         if (now - lastPosition >= std::chrono::duration<double>(kPositionInterval)) {
             lastPosition = now;

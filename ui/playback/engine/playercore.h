@@ -51,8 +51,10 @@ private:
 
     // Presenter thread helpers.
     bool streamsFinished(int serial);
+    bool soundLeads(int serial);
     void finishPlayback();
     void post(PlayerEvent::Type type, double value = 0);
+    void postSkip(const SkipJump &jump);
     void postError(PlayerErrorKind kind, std::string message, std::string codec = {});
 
     Shared &m_shared;

@@ -4,6 +4,7 @@
 #include "ui/playback/engine/mailbox.h"
 #include "ui/playback/engine/mediaclock.h"
 #include "ui/playback/engine/player.h"
+#include "ui/playback/engine/skipstretches.h"
 
 #include <atomic>
 #include <functional>
@@ -16,12 +17,13 @@ namespace veilcast::media {
 // so that news of a file already replaced is dropped.
 struct PlayerEvent
 {
-    enum class Type { Metadata, Ready, Duration, Position, Play, Pause, End, Error };
+    enum class Type { Metadata, Ready, Duration, Position, Play, Pause, End, Error, Skip };
     Type type = Type::Position;
     int generation = 0;
     MediaMetadata metadata;
     double value = 0;
     PlayerError error;
+    SkipJump skip;
 };
 
 // What the player and its threads share. Lives as long as the player (the audio graph keeps a
@@ -37,6 +39,7 @@ struct Player::Shared final : AudioSource
     std::atomic<double> outputLatency{0};
     MediaClock clock;
     AudioRing ring{16384};
+    SkipStretchesSlot skips; // what the demux, decode and presenter threads enforce
 
     // Audio thread only.
     std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,

@@ -18,7 +18,8 @@ namespace veilcast::playback {
 // What the studio is told about the session beyond the values it can read back.
 struct SessionHooks
 {
-    // After an automatic jump was made from `fromMs` (the step's clock reading).
+    // After the player jumped over a skip from `fromMs` (where the skip starts, or where a seek or
+    // play inside it would have started) to `targetMs`.
     std::function<void(const model::Cue &cue, double fromMs, double targetMs)> onAutoSkip;
     std::function<void()> onEnded;
     std::function<void(const media::PlayerError &)> onError;
@@ -31,8 +32,10 @@ struct SessionHooks
 //
 // `AudioEngine` offers init(AudioSource *), resumeContext(), setPlan(plan), update(timeMs, volume):
 // it censors the sound on the audio thread from the plan it was given, so the step only tells it
-// the time heard and the volume. `SkipEngine` offers checkAutoSkip(timeMs, cues, autoSkip) ->
-// optional decision {targetMs, cue} and getApproachingSkip(timeMs, cues, windowMs) -> optional cue.
+// the time heard and the volume. The player enforces the skips on media time; the session
+// announces its jumps and keeps the approaching skip. `SkipEngine` offers checkAutoSkip(fromMs,
+// targetMs, cueIndex) -> optional decision {targetMs, cueIndex} for each jump of the player, and
+// getApproachingSkip(timeMs, plan, windowMs) -> the planned cue or null.
 template<typename AudioEngine, typename SkipEngine> class BasicPlaybackSession : private media::PlayerListener
 {
 public:
@@ -75,14 +78,16 @@ public:
         m_error.reset();
         m_autoplayPending = true;
     }
-    // The compiled document: the audio engine applies it from the next rendered frame on.
+    // The compiled document: the player enforces its skips at once, the audio engine applies it
+    // from the next rendered frame on.
     void setPlan(model::CensorPlanPtr plan)
     {
-        m_plan = std::move(plan);
+        m_plan = plan ? std::move(plan) : std::make_shared<const model::CensorPlan>();
+        m_player.setPlan(m_plan);
         m_audio.setPlan(audioPlan());
     }
     const model::CensorPlanPtr &plan() const { return m_plan; }
-    // A cue list, compiled into a plan here; the auto-skip engine reads the list itself.
+    // A cue list, compiled into a plan here; its cues are what the studio is told of.
     void setCues(std::vector<model::Cue> cues)
     {
         m_cues = std::move(cues);
@@ -90,10 +95,10 @@ public:
     }
     const std::vector<model::Cue> &cues() const { return m_cues; }
 
-    // ---- settings the step reads ----
+    // ---- settings ----
 
-    void setAutoSkip(bool on) { m_autoSkip = on; }
-    bool autoSkip() const { return m_autoSkip; }
+    void setAutoSkip(bool on) { m_player.setAutoSkip(on); }
+    bool autoSkip() const { return m_player.autoSkip(); }
     // The timeline's audio track bypass: the audio engine then gets an empty plan.
     void setAudioBypassed(bool bypassed)
     {
@@ -148,14 +153,8 @@ public:
             return;
         const double t = m_player.position() * 1000;
         m_currentTimeMs = t;
-        if (auto decision = m_skips.checkAutoSkip(t, m_cues, m_autoSkip)) {
-            const double target = decision->targetMs;
-            m_player.seek(target / 1000);
-            m_currentTimeMs = target;
-            if (m_hooks.onAutoSkip)
-                m_hooks.onAutoSkip(decision->cue, t, target);
-        }
-        m_upcomingSkip = m_skips.getApproachingSkip(t, m_cues, kApproachWindowMs);
+        const model::PlannedCue *upcoming = m_skips.getApproachingSkip(t, *m_plan, kApproachWindowMs);
+        m_upcomingSkip = upcoming ? std::optional<model::Cue>(documentCue(upcoming->index)) : std::nullopt;
         updateAudio(t);
     }
 
@@ -174,6 +173,25 @@ public:
     media::VideoFramePtr currentFrame() const { return m_player.currentFrame(); }
 
 private:
+    // The document's own cue behind a planned one: from the cue list when the plan was built from
+    // it, otherwise rebuilt from what the plan holds.
+    model::Cue documentCue(std::size_t index) const
+    {
+        const model::PlannedCue &planned = m_plan->cues().at(index);
+        if (index < m_cues.size() && m_cues[index].id() == planned.id)
+            return m_cues[index];
+        model::Json json
+            = {{"id", planned.id},           {"type", planned.typeName}, {"action", planned.actionName},
+               {"startMs", planned.startMs}, {"endMs", planned.endMs},   {"category", planned.category}};
+        if (planned.label)
+            json["label"] = *planned.label;
+        if (planned.reason)
+            json["reason"] = *planned.reason;
+        if (!planned.enabled)
+            json["enabled"] = false;
+        return model::Cue(std::move(json));
+    }
+
     model::CensorPlanPtr audioPlan() const { return m_audioBypassed ? nullptr : m_plan; }
     void updateAudio(double timeMs) { m_audio.update(timeMs, m_muted ? 0.0 : m_volume); }
 
@@ -210,6 +228,15 @@ private:
         m_currentTimeMs = seconds * 1000;
         updateAudio(m_currentTimeMs);
     }
+    void onSkip(const media::SkipJump &jump) override
+    {
+        const double fromMs = jump.fromSeconds * 1000;
+        const double targetMs = jump.landingSeconds * 1000;
+        m_currentTimeMs = m_durationMs > 0 ? std::min(targetMs, m_durationMs) : targetMs;
+        auto decision = m_skips.checkAutoSkip(fromMs, targetMs, jump.cueIndex);
+        if (decision && m_hooks.onAutoSkip && decision->cueIndex < m_plan->cues().size())
+            m_hooks.onAutoSkip(documentCue(decision->cueIndex), fromMs, decision->targetMs);
+    }
     void onPlay() override { m_isPlaying = true; }
     void onPause() override { m_isPlaying = false; }
     void onEnd() override
@@ -231,9 +258,8 @@ private:
     AudioEngine m_audio;
     SkipEngine m_skips;
     SessionHooks m_hooks;
-    model::CensorPlanPtr m_plan;
+    model::CensorPlanPtr m_plan = std::make_shared<const model::CensorPlan>();
     std::vector<model::Cue> m_cues;
-    bool m_autoSkip = true;
     bool m_audioBypassed = false;
     bool m_isPlaying = false;
     bool m_autoplayPending = false;
