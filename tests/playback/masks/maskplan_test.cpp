@@ -110,6 +110,10 @@ TEST(MaskPlan, FollowsKeyframes)
 TEST(MaskPlan, RedactedCaptionRule)
 {
     EXPECT_EQ(redactedCaption("sensitive_pii"), "[REDACTED: SENSITIVE_PII]");
+    // Upper case as the exports write it, by the Unicode rules.
+    EXPECT_EQ(redactedCaption("stra\xC3\x9F"
+                              "e \xC3\xA9t\xC3\xA9"),
+              "[REDACTED: STRASSE \xC3\x89T\xC3\x89]");
     EXPECT_FALSE(blackoutShowsCaption({0, 0, 80, 31}));
     EXPECT_FALSE(blackoutShowsCaption({0, 0, 81, 30}));
     EXPECT_TRUE(blackoutShowsCaption({0, 0, 81, 31}));

@@ -50,6 +50,8 @@ TEST(OverlayTexts, ApproachingSkipPrompt)
     EXPECT_EQ(approachingHeadline(labelled), "Approaching: Fight");
     EXPECT_EQ(approachingDetail(labelled), "Gore");
     EXPECT_EQ(approachingHeadline(bare), "Approaching: VIOLENCE Scene");
+    Cue accented = cueFrom(R"({"type":"skip","startMs":0,"endMs":9000,"category":"\u00e9t\u00e9"})");
+    EXPECT_EQ(approachingHeadline(accented), "Approaching: \xC3\x89T\xC3\x89 Scene");
     EXPECT_EQ(approachingDetail(bare), "Flagged for censorship");
     EXPECT_EQ(manualSkipTarget(bare), 9050);
 }
@@ -104,11 +106,19 @@ TEST(SubtitleStyle, ColourTexts)
         std::optional<Rgba> colour;
     };
     const Case cases[] = {
-        {"#ffffff", Rgba{255, 255, 255, 1}},    {"#FEF08A", Rgba{254, 240, 138, 1}},
-        {"#0f8", Rgba{0, 255, 136, 1}},         {"rgba(0, 0, 0, 0.85)", Rgba{0, 0, 0, 0.85}},
-        {"rgb(10,20,30)", Rgba{10, 20, 30, 1}}, {"transparent", Rgba{0, 0, 0, 0}},
-        {"rgba(0, 0, 0)", Rgba{0, 0, 0, 1}},    {"#12345", std::nullopt},
-        {"rgba(a, 0, 0, 1)", std::nullopt},     {"red", std::nullopt},
+        {"#ffffff", Rgba{255, 255, 255, 1}},
+        {"#FEF08A", Rgba{254, 240, 138, 1}},
+        {"#0f8", Rgba{0, 255, 136, 1}},
+        {"rgba(0, 0, 0, 0.85)", Rgba{0, 0, 0, 0.85}},
+        {"rgb(10,20,30)", Rgba{10, 20, 30, 1}},
+        {"transparent", Rgba{0, 0, 0, 0}},
+        {"rgba(0, 0, 0)", Rgba{0, 0, 0, 1}},
+        {"#12345", std::nullopt},
+        {"rgba(a, 0, 0, 1)", std::nullopt},
+        {"red", std::nullopt},
+        {" RGBA( 0, 0, 0, +.5 ) ", Rgba{0, 0, 0, 0.5}},
+        {"rgba(0, 0, 0, 0,5)", std::nullopt},
+        {"rgb(1, 2, 3x)", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseColour(c.text), c.colour) << c.text;

@@ -1,7 +1,8 @@
 #include "ui/playback/masks/maskplan.h"
 
+#include "ui/model/text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace veilcast::playback {
@@ -58,10 +59,7 @@ bool masksActiveAt(const model::CensorPlan &plan, model::MediaUs time)
 
 std::string redactedCaption(const std::string &category)
 {
-    std::string upper = category;
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "[REDACTED: " + upper + "]";
+    return "[REDACTED: " + text::unicodeUpper(category) + "]";
 }
 
 bool blackoutShowsCaption(const PixelRect &rect)

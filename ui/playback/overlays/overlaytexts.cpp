@@ -1,32 +1,22 @@
 #include "ui/playback/overlays/overlaytexts.h"
 
-#include <cctype>
+#include "ui/model/text.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace veilcast::playback {
 
-namespace {
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
-
 std::string statusBadgeText(const model::Cue &cue)
 {
     const std::string kind = cue.type() == "audio" ? "Audio " : "Video ";
-    return kind + upper(cue.action()) + ": " + cue.category();
+    return kind + text::unicodeUpper(cue.action()) + ": " + cue.category();
 }
 
 std::string approachingHeadline(const model::Cue &cue)
 {
     const std::string label = cue.label().value_or("");
-    return "Approaching: " + (label.empty() ? upper(cue.category()) + " Scene" : label);
+    return "Approaching: " + (label.empty() ? text::unicodeUpper(cue.category()) + " Scene" : label);
 }
 
 std::string approachingDetail(const model::Cue &cue)

@@ -1,6 +1,6 @@
 #include "ui/playback/overlays/playererror.h"
 
-#include <cctype>
+#include "ui/model/text.h"
 
 namespace veilcast::playback {
 
@@ -14,10 +14,7 @@ std::string codecName(const std::string &codec)
         return "H.265 / HEVC";
     if (codec == "h264")
         return "H.264";
-    std::string upper = codec;
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return text::asciiUpper(codec);
 }
 
 } // namespace

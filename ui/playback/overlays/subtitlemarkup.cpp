@@ -1,7 +1,7 @@
 #include "ui/playback/overlays/subtitlemarkup.h"
 
-#include <algorithm>
-#include <cctype>
+#include "ui/model/text.h"
+
 #include <regex>
 
 namespace veilcast::playback {
@@ -27,13 +27,6 @@ std::string replaceAll(const std::string &text, std::string_view from, std::stri
     }
     result.append(text, start, std::string::npos);
     return result;
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 MarkupItem lineBreak()
@@ -104,7 +97,7 @@ std::vector<MarkupItem> renderSubtitleMarkup(std::string_view input)
             continue;
         }
         const bool closing = match[1].length() > 0;
-        const std::string name = lower(match[2].str());
+        const std::string name = text::asciiLower(match[2].str());
         if (name == "br") {
             items.push_back(lineBreak());
         } else if (closing) {

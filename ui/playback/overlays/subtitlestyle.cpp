@@ -1,9 +1,9 @@
 #include "ui/playback/overlays/subtitlestyle.h"
 
+#include "ui/model/text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <string>
 
 namespace veilcast::playback {
@@ -47,35 +47,25 @@ int captionWeight(const SubtitleStyle &style)
 
 namespace {
 
-std::string trim(std::string_view text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::optional<int> hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = text::asciiLower(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return std::nullopt;
 }
 
-std::optional<double> number(const std::string &text)
+// from_chars, not strtod: the studio runs in the user's locale, where the decimal mark may be ",".
+std::optional<double> number(std::string_view text)
 {
-    const std::string value = trim(text);
-    if (value.empty())
-        return std::nullopt;
-    char *end = nullptr;
-    const double parsed = std::strtod(value.c_str(), &end);
-    if (end != value.c_str() + value.size())
+    std::string_view value = text::trimWhiteSpace(text);
+    if (value.starts_with('+'))
+        value.remove_prefix(1);
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size())
         return std::nullopt;
     return parsed;
 }
@@ -84,9 +74,7 @@ std::optional<double> number(const std::string &text)
 
 std::optional<Rgba> parseColour(std::string_view input)
 {
-    std::string text = trim(input);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string text = text::asciiLower(text::trimWhiteSpace(input));
     if (text == "transparent")
         return Rgba{0, 0, 0, 0};
     if (!text.empty() && text[0] == '#') {
@@ -108,7 +96,7 @@ std::optional<Rgba> parseColour(std::string_view input)
     const size_t open = text.find('(');
     if (open == std::string::npos || text.back() != ')')
         return std::nullopt;
-    const std::string name = trim(text.substr(0, open));
+    const std::string_view name = text::trimWhiteSpace(std::string_view(text).substr(0, open));
     if (name != "rgb" && name != "rgba")
         return std::nullopt;
     std::vector<double> parts;

@@ -1,6 +1,7 @@
 #include "ui/playback/widgets/maskpainter.h"
 
 #include "ui/model/keyframes.h"
+#include "ui/model/text.h"
 #include "ui/playback/masks/maskplan.h"
 
 #include <QFont>
@@ -9,7 +10,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <cctype>
 
 namespace veilcast::playback {
 
@@ -23,13 +23,6 @@ const QColor kOtherTag(0xd9, 0x77, 0x06);
 QRectF toQt(const PixelRect &rect)
 {
     return QRectF(rect.x, rect.y, rect.w, rect.h);
-}
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -70,7 +63,7 @@ void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double wi
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     painter.setFont(font);
-    const QString label = QString::fromStdString(upper(cue.actionName) + ": " + cue.category);
+    const QString label = QString::fromStdString(text::unicodeUpper(cue.actionName) + ": " + cue.category);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(label);
     const QRectF tag(std::max(rect.x(), 4.0), std::max(rect.y() - 20, 4.0), textWidth + 10, 18);
     painter.fillRect(tag, selected ? kSelectedTag : kOtherTag);
