@@ -23,11 +23,11 @@ double strengthOf(CueAction action, const CueParams &params)
 {
     switch (action) {
     case CueAction::Blur:
-        return params.blurRadius.value_or(kPlanBlurRadius);
+        return params.blurRadius.value_or(kDefaultBlurRadius);
     case CueAction::Pixelate:
-        return params.pixelBlockSize.value_or(kPlanPixelBlock);
+        return params.pixelBlockSize.value_or(kDefaultPixelBlockSize);
     case CueAction::Duck:
-        return params.duckRatio.value_or(kPlanDuckRatio);
+        return params.duckRatio.value_or(kDefaultDuckRatio);
     default:
         return 0;
     }

@@ -35,12 +35,6 @@ CueAction cueActionFromName(std::string_view action);
 // Whether the action is one the studio applies for that kind ("blur" only on video cues, ...).
 bool actionBelongsTo(CueKind kind, CueAction action);
 
-// Default strengths where a cue has no params of its own: the studio's renderers and the audio
-// engine use these; an exporter may keep a default of its own (the hard-burn command's blur).
-inline constexpr double kPlanBlurRadius = kDefaultBlurRadius;
-inline constexpr double kPlanPixelBlock = kDefaultPixelBlockSize;
-inline constexpr double kPlanDuckRatio = kDefaultDuckRatio;
-
 struct PlannedKeyframe
 {
     MediaUs time = 0;

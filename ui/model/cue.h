@@ -37,7 +37,7 @@ struct Keyframe
 Keyframe keyframeFromJson(const Json &value);
 Json keyframeToJson(const Keyframe &keyframe);
 
-// Strength settings; each is absent unless the document holds it. Readers pick their own defaults.
+// Strength settings; each is absent unless the document holds it (the defaults below apply then).
 struct CueParams
 {
     std::optional<double> blurRadius;
@@ -45,9 +45,15 @@ struct CueParams
     std::optional<double> duckRatio;
 };
 
+// The one home of the default strengths: what a cue without params of its own does in the studio
+// (the plan resolves them once for the audio path, the masks and the exporters; the settings start
+// new cues from them) ...
 inline constexpr double kDefaultBlurRadius = 24;
 inline constexpr double kDefaultPixelBlockSize = 16;
 inline constexpr double kDefaultDuckRatio = 0.2;
+// ... and the hard-burn command's own blur default, a boxblur radius rather than the studio's
+// Gaussian one.
+inline constexpr double kHardBurnBlurRadius = 20;
 
 // One censor rule. A value over its JSON object: accessors apply the document defaults, setters
 // change only the member they name, so unknown members and their order survive every edit.

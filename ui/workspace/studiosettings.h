@@ -19,8 +19,8 @@ struct StudioSettings
         = {{"profanity", true},     {"violence", true}, {"nudity", true},  {"gore", true},
            {"sensitive_pii", true}, {"filler", true},   {"spoiler", true}, {"custom", true}};
     std::string mode = "movie"; // "studio", "movie" or "player"
-    double defaultBlurRadius = model::kPlanBlurRadius;
-    double defaultPixelBlock = model::kPlanPixelBlock;
+    double defaultBlurRadius = model::kDefaultBlurRadius;
+    double defaultPixelBlock = model::kDefaultPixelBlockSize;
     double bleepVolume = 0.3;
     playback::SubtitleStyle subtitleStyle;
 };

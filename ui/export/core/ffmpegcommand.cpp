@@ -107,8 +107,8 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
             videoFilters.push_back("drawbox=" + geometry + ":color=black:t=fill:enable='" + window + "'");
             videoLines.push_back("Blackout at " + span);
         } else if (cue->action == model::CueAction::Blur) {
-            // The command's own default: boxblur's radius, not the studio's mask radius.
-            const std::string radius = shortestNumber(cue->params.blurRadius.value_or(20));
+            const std::string radius
+                = shortestNumber(cue->params.blurRadius.value_or(model::kHardBurnBlurRadius));
             videoFilters.push_back(blurEntry(blurCount++, box, radius, window));
             videoLines.push_back("Blur (radius " + radius + ") at " + span);
         } else if (cue->action == model::CueAction::Pixelate) {

@@ -49,7 +49,7 @@ void MaskRenderer::renderPixelate(const PixelSurface &surface, const media::Vide
     const PixelSpan span = coveredPixels(rect, surface.width, surface.height);
     if (span.empty() || frame.width <= 0 || frame.height <= 0)
         return;
-    const double block = blockSize > 0 ? blockSize : model::kPlanPixelBlock;
+    const double block = blockSize > 0 ? blockSize : model::kDefaultPixelBlockSize;
     const int columns = std::max(1, static_cast<int>(std::floor(rect.w / block)));
     const int rows = std::max(1, static_cast<int>(std::floor(rect.h / block)));
 
