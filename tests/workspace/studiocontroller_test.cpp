@@ -23,12 +23,12 @@ struct FakePlayback : PlaybackPort
     int steps = 0;
     std::atomic<int> eventRounds{0};
     bool playing = false;
-    std::vector<model::Cue> cues;
+    model::CensorPlanPtr plan;
     std::function<void()> wake;
     std::optional<model::Cue> noSkip;
 
     void openMedia(const std::string &, double) override {}
-    void setCues(std::vector<model::Cue> given) override { cues = std::move(given); }
+    void setPlan(model::CensorPlanPtr given) override { plan = std::move(given); }
     void setAutoSkip(bool) override {}
     void togglePlay() override { playing = !playing; }
     void seekMs(double) override {}
@@ -70,6 +70,7 @@ model::Project projectWith(const char *cues)
 TEST(StudioController, PlanFollowsTheDocumentAndTheFamilyFilter)
 {
     auto owned = std::make_unique<FakePlayback>();
+    FakePlayback &fake = *owned;
     StudioController controller(std::move(owned));
     int projectSignals = 0;
     QObject::connect(&controller, &StudioController::projectChanged, [&] { ++projectSignals; });
@@ -84,6 +85,7 @@ TEST(StudioController, PlanFollowsTheDocumentAndTheFamilyFilter)
     EXPECT_TRUE(controller.plan()->activeAt(model::CueKind::Video, 500'000).empty());
     EXPECT_EQ(controller.plan()->activeAt(model::CueKind::Audio, 500'000).size(), 1u);
     EXPECT_TRUE(controller.plan()->findById("v")->suspended);
+    EXPECT_EQ(fake.plan, controller.plan());           // playback applies the same plan
     EXPECT_EQ(controller.project().cues().size(), 2u); // the document keeps the cue
     EXPECT_EQ(projectSignals, 2);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/model/censorplan.h"
 #include "ui/model/cue.h"
 #include "ui/playback/engine/videoframe.h"
 #include "ui/playback/overlays/playererror.h"
@@ -20,7 +21,8 @@ public:
 
     // Makes the media current; it starts as soon as it can play.
     virtual void openMedia(const std::string &path, double startMs = 0) = 0;
-    virtual void setCues(std::vector<model::Cue> cues) = 0;
+    // The compiled document with the family filter: what the player and the sound apply.
+    virtual void setPlan(model::CensorPlanPtr plan) = 0;
     virtual void setAutoSkip(bool on) = 0;
 
     virtual void togglePlay() = 0;

@@ -14,7 +14,7 @@ public:
     ~SessionPlayback() override;
 
     void openMedia(const std::string &path, double startMs = 0) override;
-    void setCues(std::vector<model::Cue> cues) override { m_session.setCues(std::move(cues)); }
+    void setPlan(model::CensorPlanPtr plan) override { m_session.setPlan(std::move(plan)); }
     void setAutoSkip(bool on) override { m_session.setAutoSkip(on); }
 
     void togglePlay() override { m_session.togglePlay(); }

@@ -93,7 +93,7 @@ void StudioController::rebuildPlan()
                                      QString::fromStdString(warning.text)));
     }
     m_plan = std::move(plan);
-    m_playback->setCues(m_project.cues());
+    m_playback->setPlan(m_plan);
     for (const QString &text : fresh)
         Q_EMIT notify(text, QStringLiteral("warning"));
 }

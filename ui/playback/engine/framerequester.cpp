@@ -92,7 +92,7 @@ struct FrameRequester::Worker
                     outcome.width = decoder->width();
                     outcome.height = decoder->height();
                     outcome.duration = decoder->duration();
-                    // Like a loaded video element, the decoder stands on its first picture.
+                    // As a freshly opened player does, the decoder stands on its first picture.
                     outcome.frame = decoder->decodeAt(0);
                 }
             } else {

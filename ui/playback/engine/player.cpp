@@ -215,6 +215,7 @@ bool Player::play()
         seek(position()); // paused inside a skip that has been switched on since: its landing
     if (!m_shared->paused.exchange(false))
         return true;
+    m_core->wakePresenter();
     postOwnEvent(static_cast<int>(PlayerEvent::Type::Play));
     return true;
 }

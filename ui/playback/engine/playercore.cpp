@@ -126,6 +126,14 @@ void Player::Core::postError(PlayerErrorKind kind, std::string message, std::str
     m_framesChanged.notify_all();
 }
 
+void Player::Core::wakePresenter()
+{
+    {
+        std::lock_guard lock(m_framesMutex); // the presenter is either waiting or about to look
+    }
+    m_framesChanged.notify_all();
+}
+
 void Player::Core::seek(double seconds, int serial)
 {
     {
@@ -189,7 +197,7 @@ void Player::Core::demuxMain()
     if (file.audio.present())
         m_audioThread = std::thread([this] { audioMain(); });
     m_opened = true;
-    m_framesChanged.notify_all();
+    wakePresenter();
 
     PacketPtr packet = makePacket();
     int serial;
@@ -223,8 +231,9 @@ void Player::Core::demuxMain()
     while (!m_abort) {
         {
             std::unique_lock lock(m_seekMutex);
+            // At the end only a seek (which notifies) gives the demuxer work.
             if (endOfFile && !m_seekPending)
-                m_demuxWake.wait_for(lock, 50ms, [this] { return m_abort || m_seekPending; });
+                m_demuxWake.wait_for(lock, 500ms, [this] { return m_abort || m_seekPending; });
             if (m_abort)
                 break;
             if (m_seekPending) {
@@ -245,8 +254,11 @@ void Player::Core::demuxMain()
         bool videoFull = !file.video.present() || m_videoPackets.size() >= 32;
         bool audioFull = !file.audio.present() || m_audioPackets.size() >= 64;
         if ((videoFull && audioFull) || m_videoPackets.full() || m_audioPackets.full()) {
+            // The decoders take packets without notifying: look again soon while playing, rarely
+            // while paused (the queues hold about a second, so play never starts starved).
             std::unique_lock lock(m_seekMutex);
-            m_demuxWake.wait_for(lock, 5ms, [this] { return m_abort || m_seekPending; });
+            m_demuxWake.wait_for(lock, m_shared.paused.load() ? 100ms : 5ms,
+                                 [this] { return m_abort || m_seekPending; });
             continue;
         }
         int code = av_read_frame(file.format.get(), packet.get());
@@ -605,8 +617,10 @@ void Player::Core::presentMain()
     double skipToldUntil = kNever; // the landing of the last jump told
     std::unique_lock lock(m_framesMutex);
     while (!m_abort) {
+        // Idle states: every change out of them (open, play, seek, error, stop) notifies, so a
+        // paused or finished player costs nothing; the timeout is only a safety net.
         if (!m_opened || m_failed || m_shared.ended) {
-            m_framesChanged.wait_for(lock, 10ms);
+            m_framesChanged.wait_for(lock, 250ms);
             continue;
         }
         const int serial = m_shared.serial.load();
@@ -660,7 +674,7 @@ void Player::Core::presentMain()
             continue;
         }
         if (paused) {
-            m_framesChanged.wait_for(lock, 10ms);
+            m_framesChanged.wait_for(lock, 250ms);
             continue;
         }
         if (!m_shared.clock.running())

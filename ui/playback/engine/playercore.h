@@ -29,6 +29,8 @@ public:
     int generation() const { return m_generation; }
     // Owner thread: every seek gets a fresh serial from the player.
     void seek(double seconds, int serial);
+    // Tells the presenter the play state changed.
+    void wakePresenter();
     // The time of the first queued picture after `seconds`, if one is decoded already.
     std::optional<double> nextFrameTime(int serial, double seconds);
 
