@@ -106,6 +106,8 @@ TEST(TextCase, UnicodeCaseFollowsTheUnicodeRules)
     EXPECT_EQ(unicodeLower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(unicodeLower("\xC4\xB0"), "i\xCC\x87"); // U+0130 becomes two code points
     EXPECT_EQ(unicodeUpper("a\xFF"), "A\xEF\xBF\xBD");
+    // U+FEFF is text here, also at the start (Qt's plain UTF-8 reading would drop it).
+    EXPECT_EQ(unicodeUpper("\xEF\xBB\xBFz"), "\xEF\xBB\xBFZ");
 }
 
 TEST(TextUtf8, ValidityFollowsTheEncodingRules)
@@ -139,6 +141,7 @@ TEST(TextUtf8, ValidityFollowsTheEncodingRules)
                         "b"),
               "a\xEF\xBF\xBD"
               "b");
+    EXPECT_EQ(lossyUtf8("\xEF\xBB\xBF\xFF"), "\xEF\xBB\xBF\xEF\xBF\xBD");
 }
 
 } // namespace

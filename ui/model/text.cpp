@@ -1,6 +1,7 @@
 #include "ui/model/text.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -18,9 +19,12 @@ bool isAsciiWhiteSpace(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// QString::fromUtf8 drops a leading U+FEFF; here it is a character like any other, so that case
+// mapping and repair never lose it.
 QString toQString(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace
