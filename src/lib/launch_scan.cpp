@@ -38,17 +38,6 @@ bool existsFrom(const fs::path &cwd, std::string_view text)
     return pathExists(path.is_relative() ? cwd / path : path);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -106,8 +95,8 @@ std::string percent_decode(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
+            int high = text::hexDigitValue(text[i + 1]);
+            int low = text::hexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 bytes.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

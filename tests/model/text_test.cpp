@@ -98,6 +98,18 @@ TEST(TextCase, AsciiCaseLeavesOtherBytesAlone)
     EXPECT_FALSE(endsWithIgnoringAsciiCase("json", ".json"));
 }
 
+TEST(TextCase, CharacterClassesCoverTheirAsciiCharactersOnly)
+{
+    const std::string_view hex = "0123456789abcdef";
+    const std::string_view word = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const std::size_t digit = hex.find(asciiLower(c));
+        EXPECT_EQ(hexDigitValue(c), digit == std::string_view::npos ? -1 : static_cast<int>(digit)) << byte;
+        EXPECT_EQ(isAsciiWordCharacter(c), word.find(c) != std::string_view::npos) << byte;
+    }
+}
+
 TEST(TextCase, UnicodeCaseFollowsTheUnicodeRules)
 {
     EXPECT_EQ(unicodeUpper("stra\xC3\x9F"

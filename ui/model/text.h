@@ -38,6 +38,20 @@ constexpr char asciiUpper(char c)
 }
 std::string asciiLower(std::string_view text);
 std::string asciiUpper(std::string_view text);
+// A-Z, a-z, 0-9 and "_": the word characters of a regular expression's \w, which decide where a
+// word or a year stands on its own.
+constexpr bool isAsciiWordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+// The value of a hexadecimal digit in either case, or -1.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = asciiLower(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
 // Equal but for the letter case of A-Z.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix);

@@ -47,16 +47,6 @@ int captionWeight(const SubtitleStyle &style)
 
 namespace {
 
-std::optional<int> hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = text::asciiLower(c);
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return std::nullopt;
-}
-
 // from_chars, not strtod: the studio runs in the user's locale, where the decimal mark may be ",".
 std::optional<double> number(std::string_view text)
 {
@@ -81,10 +71,10 @@ std::optional<Rgba> parseColour(std::string_view input)
         const std::string digits = text.substr(1);
         std::vector<int> values;
         for (char c : digits) {
-            auto d = hexDigit(c);
-            if (!d)
+            const int d = text::hexDigitValue(c);
+            if (d < 0)
                 return std::nullopt;
-            values.push_back(*d);
+            values.push_back(d);
         }
         if (values.size() == 3)
             return Rgba{values[0] * 17, values[1] * 17, values[2] * 17, 1};

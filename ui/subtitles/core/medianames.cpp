@@ -96,11 +96,6 @@ bool isNameSeparator(char c)
     }
 }
 
-bool isAsciiWordCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The first 19xx or 20xx standing as a whole word.
 std::optional<int> yearIn(std::string_view name)
 {
@@ -110,8 +105,8 @@ std::optional<int> yearIn(std::string_view name)
             continue;
         if (digits.substr(0, 2) != "19" && digits.substr(0, 2) != "20")
             continue;
-        const bool freeBefore = at == 0 || !isAsciiWordCharacter(name[at - 1]);
-        const bool freeAfter = at + 4 == name.size() || !isAsciiWordCharacter(name[at + 4]);
+        const bool freeBefore = at == 0 || !text::isAsciiWordCharacter(name[at - 1]);
+        const bool freeAfter = at + 4 == name.size() || !text::isAsciiWordCharacter(name[at + 4]);
         if (freeBefore && freeAfter)
             return std::stoi(std::string(digits));
     }

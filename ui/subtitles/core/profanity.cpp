@@ -11,11 +11,6 @@ namespace veilcast::subtitles {
 
 namespace {
 
-bool isWordCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // True when `word` occurs in `text` with no word character right before it.
 bool beginsAWord(std::string_view text, std::string_view word)
 {
@@ -29,7 +24,7 @@ bool beginsAWord(std::string_view text, std::string_view word)
         return true;
     };
     for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if ((at == 0 || !isWordCharacter(text[at - 1])) && matchesAt(at))
+        if ((at == 0 || !text::isAsciiWordCharacter(text[at - 1])) && matchesAt(at))
             return true;
     }
     return false;
