@@ -1,23 +1,23 @@
 # Shared helpers for the project's targets.
 
-# Pure targets must stay free of Qt Gui and Widgets; fail the configure step if one creeps in.
-function(veilcast_forbid_gui_links target)
+# Fails the configure step when a target links a Qt module outside its layer.
+function(veilcast_forbid_qt_modules target modules why)
     get_target_property(libs ${target} LINK_LIBRARIES)
     foreach(lib IN LISTS libs)
-        if(lib MATCHES "Qt6?::(Gui|Widgets)")
-            message(FATAL_ERROR "${target} is a pure target and must not link ${lib}")
+        if(lib MATCHES "Qt6?::(${modules})$")
+            message(FATAL_ERROR "${target} ${why} and must not link ${lib}")
         endif()
     endforeach()
 endfunction()
 
+# Pure targets stay free of Qt Gui and Widgets.
+function(veilcast_forbid_gui_links target)
+    veilcast_forbid_qt_modules(${target} "Gui|Widgets" "is a pure target")
+endfunction()
+
 # The studio's logic may draw (Qt Gui) but never links Widgets, so it is testable without a window.
 function(veilcast_forbid_widget_links target)
-    get_target_property(libs ${target} LINK_LIBRARIES)
-    foreach(lib IN LISTS libs)
-        if(lib MATCHES "Qt6?::Widgets")
-            message(FATAL_ERROR "${target} holds studio logic and must not link ${lib}")
-        endif()
-    endforeach()
+    veilcast_forbid_qt_modules(${target} "Widgets" "holds studio logic")
 endfunction()
 
 # A GoogleTest executable whose cases are registered with CTest one by one. SERIAL keeps cases that

@@ -7,25 +7,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${VEILCAST_BUILD_DIR:-$root/build}}
-studio="$build/src/veilcast"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true' EXIT
+source "$root/bench/playback_window/xvfb_session.sh"
 
 media="$work/film-1080p.mp4"
-ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=3" \
-    -f lavfi -i "sine=frequency=440:duration=3" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-    -c:a aac -shortest "$media"
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-ticks_per_second=$(getconf CLK_TCK)
+make_film 3 "$media"
 
 measure_idle() { # name, command...
     local name=$1
