@@ -556,7 +556,9 @@ void Player::Core::writeSound(const AVFrame *out, int serial, double mediaSecond
             double oldest = mediaSeconds - static_cast<double>(buffered) * perFrame;
             if (m_shared.clock.running() && m_shared.clock.get() > oldest + 0.5)
                 m_shared.ring.discardAll();
-            std::this_thread::sleep_for(3ms);
+            // The ring is full: paused, nothing drains it, so look rarely (a seek changes the
+            // serial and is seen within 20 ms); playing, the output frees room every few ms.
+            std::this_thread::sleep_for(m_shared.paused.load() ? 20ms : 3ms);
         }
         samples += chunk * AudioRing::kChannels;
         count -= chunk;
