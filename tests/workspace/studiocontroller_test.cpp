@@ -111,6 +111,33 @@ TEST(StudioController, CuesItCannotApplyAreReportedOnceAndKept)
     EXPECT_EQ(controller.project().cues().size(), 1u);
 }
 
+TEST(StudioController, EveryChangeCanBeUndoneAndTheLabelledOnesAreAnnounced)
+{
+    StudioController controller(std::make_unique<FakePlayback>());
+    QStringList infos;
+    QObject::connect(&controller, &StudioController::notify, [&](const QString &text, const QString &type) {
+        if (type == "info")
+            infos << text;
+    });
+    controller.setProject(
+        projectWith(R"([{"id":"a","type":"audio","action":"mute","startMs":0,"endMs":10}])"));
+    controller.onAddBoxCue({0.1, 0.1, 0.2, 0.2});
+    ASSERT_EQ(controller.project().cues().size(), 2u);
+    EXPECT_TRUE(controller.selectedCueId().has_value()); // the new box is selected
+    EXPECT_TRUE(infos.contains("Added Region Blur cue"));
+    EXPECT_EQ(controller.plan()->cues().size(), 2u);
+
+    controller.onUndo();
+    EXPECT_EQ(controller.project().cues().size(), 1u);
+    EXPECT_EQ(controller.plan()->cues().size(), 1u);      // playback follows the undone document
+    EXPECT_FALSE(controller.selectedCueId().has_value()); // its cue is gone
+    EXPECT_TRUE(controller.canRedo());
+
+    controller.onRedo();
+    EXPECT_EQ(controller.project().cues().size(), 2u);
+    EXPECT_EQ(infos.count("Added Region Blur cue"), 1); // redo raises nothing
+}
+
 TEST(StudioController, StepsOnlyWhilePlaying)
 {
     auto owned = std::make_unique<FakePlayback>();

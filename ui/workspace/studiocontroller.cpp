@@ -29,6 +29,9 @@ long long wallClockMs()
 StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent)
     : QObject(parent)
     , m_playback(std::move(playback))
+    , m_history({}, ProjectHistory::kDefaultMaxHistory, [this](const std::string &label) {
+        Q_EMIT notify(QString::fromStdString(label), QStringLiteral("info"));
+    })
 {
     // While playing, the playback step and the views follow the display refresh; otherwise
     // only the player's notifications (ready, a seek's position, the end) wake the studio.
@@ -78,7 +81,7 @@ void StudioController::followPlayState()
 void StudioController::rebuildPlan()
 {
     auto plan = std::make_shared<const model::CensorPlan>(
-        model::CensorPlan::build(m_project, planOptions(m_settings)));
+        model::CensorPlan::build(project(), planOptions(m_settings)));
     // A cue the studio cannot apply stays in the document; say so once, when it appears.
     std::set<std::string> known;
     if (m_plan)
@@ -103,17 +106,35 @@ void StudioController::openMedia(const QString &path)
     m_mediaSource = path;
     m_reportedFailure = false;
     const QFileInfo info(path);
-    m_project.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
+    model::Project next = project();
+    next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
     m_playback->openMedia(path.toStdString(), 0);
-    Q_EMIT projectChanged();
+    setProject(std::move(next));
     Q_EMIT mediaChanged();
 }
 
-void StudioController::setProject(model::Project project)
+void StudioController::setProject(model::Project next, const std::optional<std::string> &label)
 {
-    m_project = std::move(project);
+    m_history.setProject(std::move(next), label);
+    projectReplaced();
+}
+
+void StudioController::onUndo()
+{
+    if (m_history.undo())
+        projectReplaced();
+}
+
+void StudioController::onRedo()
+{
+    if (m_history.redo())
+        projectReplaced();
+}
+
+void StudioController::projectReplaced()
+{
     rebuildPlan();
-    if (m_selectedCueId && !m_project.findCue(*m_selectedCueId)) {
+    if (m_selectedCueId && !project().findCue(*m_selectedCueId)) {
         m_selectedCueId.reset();
         Q_EMIT selectionChanged();
     }
@@ -179,22 +200,22 @@ void StudioController::onAddBoxCue(const model::MaskBox &box)
                                       "nudity", "high");
     cue.setLabel("Region Blur").setEnabled(true).setBox(box).setTrackIndex(0);
     cue.setParam("blurRadius", m_settings.defaultBlurRadius);
-    std::vector<model::Cue> cues = m_project.cues();
+    std::vector<model::Cue> cues = project().cues();
     cues.push_back(cue);
-    model::Project next = m_project;
+    model::Project next = project();
     next.setCues(std::move(cues));
-    setProject(std::move(next));
+    setProject(std::move(next), std::string("Added Region Blur cue"));
     onSelectCue(cue.id());
 }
 
 void StudioController::onUpdateCue(const model::Cue &cue)
 {
-    std::vector<model::Cue> cues = m_project.cues();
+    std::vector<model::Cue> cues = project().cues();
     auto it = std::find_if(cues.begin(), cues.end(), [&](const model::Cue &c) { return c.id() == cue.id(); });
     if (it == cues.end())
         return;
     *it = cue;
-    model::Project next = m_project;
+    model::Project next = project();
     next.setCues(std::move(cues));
     setProject(std::move(next));
 }

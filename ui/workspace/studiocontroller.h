@@ -3,6 +3,7 @@
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
+#include "ui/workspace/core/projecthistory.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiosettings.h"
@@ -30,7 +31,9 @@ public:
     explicit StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent = nullptr);
     ~StudioController() override;
 
-    const model::Project &project() const { return m_project; }
+    const model::Project &project() const { return m_history.project(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
     // The Project compiled with the family filter: what playback, pictures and badges apply.
     const model::CensorPlanPtr &plan() const { return m_plan; }
     const std::optional<std::string> &selectedCueId() const { return m_selectedCueId; }
@@ -42,13 +45,17 @@ public:
 
     // Media, documents and subtitles.
     void openMedia(const QString &path);
-    void setProject(model::Project project);
+    // Every change of the Project goes through the history; a labelled one also raises an
+    // "info" notification with the label (the toast that offers "Undo").
+    void setProject(model::Project project, const std::optional<std::string> &label = std::nullopt);
     void setSubtitles(std::vector<playback::ViewportSubtitle> subtitles);
     // The demonstration: the demo video (made once and kept at `videoPath`), the demo document
     // and the demo subtitles, playing from the start.
     void onLoadDemo(const QString &videoPath);
 
     // Operations the views call.
+    void onUndo();
+    void onRedo();
     void onTogglePlay();
     void onSeekMs(double timeMs);
     void onManualSkip(double timeMs);
@@ -71,11 +78,13 @@ Q_SIGNALS:
 private:
     void refresh();
     void rebuildPlan();
+    // After the history changed the current Project: the plan, the selection and the views.
+    void projectReplaced();
     // Runs the step timer while playing only; a paused studio wakes on the player's events.
     void followPlayState();
 
     std::unique_ptr<PlaybackPort> m_playback;
-    model::Project m_project;
+    ProjectHistory m_history;
     model::CensorPlanPtr m_plan;
     std::optional<std::string> m_selectedCueId;
     StudioSettings m_settings;
