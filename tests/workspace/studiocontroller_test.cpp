@@ -1,5 +1,6 @@
 // The studio controller over a stand-in player: what it compiles, when it runs the playback
 // step and how it wakes, without a window or a media engine.
+#include "fakeplayback.h"
 #include "ui/model/document.h"
 #include "ui/workspace/studiocontroller.h"
 
@@ -14,41 +15,9 @@
 
 using namespace veilcast;
 using namespace veilcast::workspace;
+using veilcast::workspace::testing::FakePlayback;
 
 namespace {
-
-// Counts what the controller asks of the player; plays only when told to.
-struct FakePlayback : PlaybackPort
-{
-    int steps = 0;
-    std::atomic<int> eventRounds{0};
-    bool playing = false;
-    model::CensorPlanPtr plan;
-    std::function<void()> wake;
-    std::optional<model::Cue> noSkip;
-
-    void openMedia(const std::string &, double) override {}
-    void setPlan(model::CensorPlanPtr given) override { plan = std::move(given); }
-    void setAutoSkip(bool) override {}
-    void togglePlay() override { playing = !playing; }
-    void seekMs(double) override {}
-    void manualSkip(double) override {}
-    void processEvents() override { ++eventRounds; }
-    void step() override
-    {
-        if (playing)
-            ++steps;
-    }
-    void setWakeCallback(std::function<void()> callback) override { wake = std::move(callback); }
-    bool isPlaying() const override { return playing; }
-    double currentTimeMs() const override { return 0; }
-    double durationMs() const override { return 10000; }
-    int videoWidth() const override { return 1920; }
-    int videoHeight() const override { return 1080; }
-    const std::optional<model::Cue> &upcomingSkip() const override { return noSkip; }
-    media::VideoFramePtr currentFrame() const override { return nullptr; }
-    std::optional<Failure> failure() const override { return std::nullopt; }
-};
 
 void runEventsFor(int ms)
 {

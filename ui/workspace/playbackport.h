@@ -26,6 +26,8 @@ public:
     virtual void setAutoSkip(bool on) = 0;
 
     virtual void togglePlay() = 0;
+    virtual void setRate(double rate) = 0; // 0.5 to 2, the pitch kept
+    virtual double rate() const = 0;
     virtual void seekMs(double timeMs) = 0;
     virtual void manualSkip(double timeMs) = 0;
 

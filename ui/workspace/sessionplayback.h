@@ -18,6 +18,8 @@ public:
     void setAutoSkip(bool on) override { m_session.setAutoSkip(on); }
 
     void togglePlay() override { m_session.togglePlay(); }
+    void setRate(double rate) override { m_session.setPlaybackRate(rate); }
+    double rate() const override { return m_session.playbackRate(); }
     void seekMs(double timeMs) override { m_session.seekMs(timeMs); }
     void manualSkip(double timeMs) override { m_session.manualSkip(timeMs); }
 

@@ -170,6 +170,24 @@ void StudioController::onTogglePlay()
     Q_EMIT playbackChanged();
 }
 
+void StudioController::onPlay()
+{
+    if (!m_playback->isPlaying())
+        onTogglePlay();
+}
+
+void StudioController::onPause()
+{
+    if (m_playback->isPlaying())
+        onTogglePlay();
+}
+
+void StudioController::onSetRate(double rate)
+{
+    m_playback->setRate(rate);
+    Q_EMIT playbackChanged();
+}
+
 void StudioController::onSeekMs(double timeMs)
 {
     m_playback->seekMs(timeMs);

@@ -57,6 +57,9 @@ public:
     void onUndo();
     void onRedo();
     void onTogglePlay();
+    void onPlay();
+    void onPause();
+    void onSetRate(double rate);
     void onSeekMs(double timeMs);
     void onManualSkip(double timeMs);
     void onSelectCue(const std::optional<std::string> &id);

@@ -3,6 +3,7 @@
 #include "ui/model/identity.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/studiocontroller.h"
+#include "ui/workspace/widgets/keyboardhandler.h"
 #include "ui/workspace/widgets/plaintransport.h"
 #include "ui/workspace/widgets/studiobindings.h"
 
@@ -37,6 +38,7 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     layout->addWidget(m_transport);
     setCentralWidget(area);
 
+    new KeyboardHandler(controller, *this); // owned by the window
     bindViewport(controller, *m_viewport);
     bindTransport(controller, *m_transport);
 

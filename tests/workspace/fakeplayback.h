@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/workspace/playbackport.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace veilcast::workspace::testing {
+
+// Counts what the controller asks of the player; plays only when told to.
+struct FakePlayback : PlaybackPort
+{
+    int steps = 0;
+    std::atomic<int> eventRounds{0};
+    bool playing = false;
+    model::CensorPlanPtr plan;
+    std::function<void()> wake;
+    std::optional<model::Cue> noSkip;
+
+    void openMedia(const std::string &, double) override {}
+    void setPlan(model::CensorPlanPtr given) override { plan = std::move(given); }
+    void setAutoSkip(bool) override {}
+    void togglePlay() override { playing = !playing; }
+    void setRate(double given) override { speed = given; }
+    double rate() const override { return speed; }
+    double speed = 1;
+    void seekMs(double ms) override { seeks.push_back(ms); }
+    std::vector<double> seeks;
+    void manualSkip(double) override {}
+    void processEvents() override { ++eventRounds; }
+    void step() override
+    {
+        if (playing)
+            ++steps;
+    }
+    void setWakeCallback(std::function<void()> callback) override { wake = std::move(callback); }
+    bool isPlaying() const override { return playing; }
+    double currentTimeMs() const override { return 0; }
+    double durationMs() const override { return 10000; }
+    int videoWidth() const override { return 1920; }
+    int videoHeight() const override { return 1080; }
+    const std::optional<model::Cue> &upcomingSkip() const override { return noSkip; }
+    media::VideoFramePtr currentFrame() const override { return nullptr; }
+    std::optional<Failure> failure() const override { return std::nullopt; }
+};
+
+} // namespace veilcast::workspace::testing
