@@ -79,7 +79,7 @@ TEST(KeyboardShortcuts, TheKeyTable)
         {"delete with a selection", key(K::Delete), selected, {{Op::DeleteCue, 0, "c1"}}, true},
         {"backspace without one", key(K::Backspace), at(0), {}, false},
         {"escape", key(K::Escape), at(0), {{Op::Deselect}}, false},
-        {"other keys", key(K::A), at(0), {}, false},
+        {"other keys", key(K::Other), at(0), {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

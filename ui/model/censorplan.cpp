@@ -319,18 +319,6 @@ const AudioSegment &CensorPlan::audioSegmentAt(MediaUs time) const
     return *std::prev(after);
 }
 
-std::vector<const PlannedCue *> CensorPlan::appliedByStart() const
-{
-    std::vector<const PlannedCue *> out;
-    for (const PlannedCue &cue : m_cues) {
-        if (cue.applies())
-            out.push_back(&cue);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const PlannedCue *a, const PlannedCue *b) { return a->startMs < b->startMs; });
-    return out;
-}
-
 // ---- interval index ----
 
 void CensorPlan::IntervalIndex::build(std::vector<const PlannedCue *> cues, bool halfOpenEnd)

@@ -150,9 +150,6 @@ public:
     const std::vector<AudioSegment> &audioSegments() const { return m_audioSegments; }
     // The segment in force at a time (binary search).
     const AudioSegment &audioSegmentAt(MediaUs time) const;
-
-    // The applied cues in time order (equal starts keep list order): the exporters' walk.
-    std::vector<const PlannedCue *> appliedByStart() const;
     const std::vector<PlanWarning> &warnings() const { return m_warnings; }
 
 private:

@@ -10,7 +10,6 @@ namespace veilcast::workspace {
 // The physical keys the studio's global key table names.
 enum class ShortcutKey {
     Other,
-    A,
     B,
     F,
     H,

@@ -20,8 +20,6 @@ namespace {
 ShortcutKey keyOf(int key)
 {
     switch (key) {
-    case Qt::Key_A:
-        return ShortcutKey::A;
     case Qt::Key_B:
         return ShortcutKey::B;
     case Qt::Key_F:
