@@ -70,11 +70,12 @@ int runCapture(int argc, char **argv, const host::CaptureOptions &options, host:
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     workspace::StudioController controller(makePlayback());
+    controller.setDemoVideoPath(demoVideoPath());
     workspace::MainWindow window(controller);
     if (auto path = launchState.take())
         controller.openMedia(QString::fromStdString(*path));
     else
-        controller.onLoadDemo(demoVideoPath());
+        controller.onLoadDemo();
 
     workspace::CaptureRequest request;
     request.output = QString::fromStdString(options.output);
@@ -166,7 +167,8 @@ int main(int argc, char **argv)
         return commands.invoke(command, args);
     });
 
-    workspace::StudioController controller(makePlayback());
+    workspace::StudioController controller(makePlayback(), &channel);
+    controller.setDemoVideoPath(demoVideoPath());
     workspace::MainWindow window(controller);
     channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
         if (payload.is_string())
@@ -189,7 +191,7 @@ int main(int argc, char **argv)
     if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
         window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
     else
-        controller.onLoadDemo(demoVideoPath());
+        controller.onLoadDemo();
 
     traceStartup(window);
     window.show();

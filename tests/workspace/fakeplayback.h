@@ -19,7 +19,8 @@ struct FakePlayback : PlaybackPort
     std::function<void()> wake;
     std::optional<model::Cue> noSkip;
 
-    void openMedia(const std::string &, double) override {}
+    void openMedia(const std::string &path, double) override { opened.push_back(path); }
+    std::vector<std::string> opened;
     void setPlan(model::CensorPlanPtr given) override { plan = std::move(given); }
     void setAutoSkip(bool) override {}
     void togglePlay() override { playing = !playing; }
@@ -37,8 +38,16 @@ struct FakePlayback : PlaybackPort
     }
     void setWakeCallback(std::function<void()> callback) override { wake = std::move(callback); }
     bool isPlaying() const override { return playing; }
-    double currentTimeMs() const override { return 0; }
-    double durationMs() const override { return 10000; }
+    double currentTimeMs() const override { return now; }
+    double durationMs() const override { return duration; }
+    double now = 0;
+    double duration = 10000;
+    void setVolume(double given) override { volume = given; }
+    void setMuted(bool given) override { muted = given; }
+    double volume = 1;
+    bool muted = false;
+    std::pair<double, double> audioLevels() override { return {0.5, 0.25}; }
+    std::string audioFilterType() const override { return "none"; }
     int videoWidth() const override { return 1920; }
     int videoHeight() const override { return 1080; }
     const std::optional<model::Cue> &upcomingSkip() const override { return noSkip; }

@@ -88,4 +88,55 @@ TEST(ProjectHistory, AnUpdaterThatLeavesTheDocumentRecordsNothing)
     EXPECT_FALSE(history.canRedo());
 }
 
+TEST(ProjectHistory, ADragIsOneStepAndItsSnapshotsStayIndependent)
+{
+    model::Project start;
+    start.setCues({model::Cue::make("a", "video", "blur", 1000, 2000, "nudity", "high").setBox({})});
+    ProjectHistory history(start);
+    auto movedTo = [](const model::Project &from, double startMs) {
+        std::vector<model::Cue> cues = from.cues();
+        cues[0].setStartMs(startMs).setParam("blurRadius", startMs);
+        model::Project next = from;
+        next.setCues(std::move(cues));
+        return next;
+    };
+
+    history.beginGesture();
+    for (double at : {1100.0, 1200.0, 1300.0})
+        history.setProject(movedTo(history.project(), at));
+    history.endGesture();
+    history.setProject(movedTo(history.project(), 5000)); // after the release: a step of its own
+    EXPECT_EQ(history.project().cues()[0].startMs(), 5000);
+
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(history.project().cues()[0].startMs(), 1300);
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(history.project(), start) << "one undo puts the cue back where the drag began";
+    EXPECT_FALSE(history.canUndo());
+    ASSERT_TRUE(history.redo());
+    EXPECT_EQ(history.project().cues()[0].params().blurRadius, 1300);
+
+    // Editing a copy of the current document (cues share their members until changed) leaves
+    // the stored states alone.
+    model::Project copy = history.project();
+    std::vector<model::Cue> cues = copy.cues();
+    cues[0].setStartMs(9999);
+    copy.setCues(cues);
+    EXPECT_EQ(history.project().cues()[0].startMs(), 1300);
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(history.project().cues()[0].startMs(), 1000);
+}
+
+TEST(ProjectHistory, AGestureWithoutChangesRecordsNothing)
+{
+    ProjectHistory history(titled("a"));
+    history.beginGesture();
+    history.endGesture();
+    EXPECT_FALSE(history.canUndo());
+    history.setProject(titled("b"));
+    history.setProject(titled("c"));
+    EXPECT_TRUE(history.undo());
+    EXPECT_EQ(history.project().title(), "b");
+}
+
 } // namespace

@@ -66,10 +66,11 @@ TEST(StudioController, CuesItCannotApplyAreReportedOnceAndKept)
 {
     StudioController controller(std::make_unique<FakePlayback>());
     QStringList warnings;
-    QObject::connect(&controller, &StudioController::notify, [&](const QString &text, const QString &type) {
-        if (type == "warning")
-            warnings << text;
-    });
+    QObject::connect(&controller, &StudioController::noticePosted,
+                     [&](int, const QString &text, const QString &type, const QString &) {
+                         if (type == "warning")
+                             warnings << text;
+                     });
     const char *cues
         = R"([{"id":"w","type":"audio","action":"whisper","startMs":0,"endMs":10,"label":"Odd one"}])";
     controller.setProject(projectWith(cues));
@@ -84,10 +85,11 @@ TEST(StudioController, EveryChangeCanBeUndoneAndTheLabelledOnesAreAnnounced)
 {
     StudioController controller(std::make_unique<FakePlayback>());
     QStringList infos;
-    QObject::connect(&controller, &StudioController::notify, [&](const QString &text, const QString &type) {
-        if (type == "info")
-            infos << text;
-    });
+    QObject::connect(&controller, &StudioController::noticePosted,
+                     [&](int, const QString &text, const QString &type, const QString &action) {
+                         if (type == "info" && action == "Undo")
+                             infos << text;
+                     });
     controller.setProject(
         projectWith(R"([{"id":"a","type":"audio","action":"mute","startMs":0,"endMs":10}])"));
     controller.onAddBoxCue({0.1, 0.1, 0.2, 0.2});

@@ -49,7 +49,8 @@ PlannedCue compile(const Cue &cue, std::size_t index, const PlanOptions &options
     planned.enabled = cue.enabled();
     planned.category = cue.category();
     const auto &off = options.suspendedCategories;
-    planned.suspended = std::find(off.begin(), off.end(), planned.category) != off.end();
+    planned.suspended = std::find(off.begin(), off.end(), planned.category) != off.end()
+                        || (options.bypassAudio && planned.kind == CueKind::Audio);
     planned.label = cue.label();
     planned.reason = cue.reason();
     planned.trackIndex = cue.trackIndex();

@@ -103,6 +103,9 @@ struct PlanOptions
 {
     // Categories switched off by the family filter; their cues are kept but suspended.
     std::vector<std::string> suspendedCategories;
+    // The audio track bypassed on the timeline: "audio" cues are suspended too, so the sound
+    // plays untreated (skips still apply).
+    bool bypassAudio = false;
 };
 
 // A text shown where a cue is listed, for cues kept in the document but not applied.

@@ -37,14 +37,19 @@ Json keyframeToJson(const Keyframe &keyframe)
 }
 
 Cue::Cue()
-    : m_json(Json::object())
+    : m_json(std::make_shared<Json>(Json::object()))
 {}
 
 Cue::Cue(Json json)
-    : m_json(std::move(json))
+    : m_json(std::make_shared<Json>(json.is_object() ? std::move(json) : Json::object()))
+{}
+
+Json &Cue::edit()
 {
-    if (!m_json.is_object())
-        m_json = Json::object();
+    // Copies share the member object until one of them changes; the writer takes its own copy.
+    if (m_json.use_count() != 1)
+        m_json = std::make_shared<Json>(*m_json);
+    return *m_json;
 }
 
 Cue Cue::make(std::string id, std::string type, std::string action, double startMs, double endMs,
@@ -63,74 +68,74 @@ Cue Cue::make(std::string id, std::string type, std::string action, double start
 
 std::string Cue::id() const
 {
-    return stringOr(m_json, "id");
+    return stringOr(json(), "id");
 }
 std::string Cue::type() const
 {
-    return stringOr(m_json, "type");
+    return stringOr(json(), "type");
 }
 std::string Cue::action() const
 {
-    return stringOr(m_json, "action");
+    return stringOr(json(), "action");
 }
 double Cue::startMs() const
 {
-    return numberOr(m_json, "startMs", 0);
+    return numberOr(json(), "startMs", 0);
 }
 double Cue::endMs() const
 {
-    return numberOr(m_json, "endMs", 0);
+    return numberOr(json(), "endMs", 0);
 }
 std::string Cue::category() const
 {
-    return stringOr(m_json, "category");
+    return stringOr(json(), "category");
 }
 std::string Cue::severity() const
 {
-    return stringOr(m_json, "severity");
+    return stringOr(json(), "severity");
 }
 std::optional<std::string> Cue::label() const
 {
-    return stringAt(m_json, "label");
+    return stringAt(json(), "label");
 }
 std::optional<std::string> Cue::reason() const
 {
-    return stringAt(m_json, "reason");
+    return stringAt(json(), "reason");
 }
 
 bool Cue::enabled() const
 {
-    auto it = m_json.find("enabled");
-    return !(it != m_json.end() && it->is_boolean() && !it->get<bool>());
+    auto it = json().find("enabled");
+    return !(it != json().end() && it->is_boolean() && !it->get<bool>());
 }
 
 int Cue::trackIndex() const
 {
-    return static_cast<int>(numberOr(m_json, "trackIndex", 0));
+    return static_cast<int>(numberOr(json(), "trackIndex", 0));
 }
 
 bool Cue::hasBox() const
 {
-    auto it = m_json.find("box");
-    return it != m_json.end() && it->is_object();
+    auto it = json().find("box");
+    return it != json().end() && it->is_object();
 }
 
 MaskBox Cue::box() const
 {
-    return hasBox() ? maskBoxFromJson(m_json["box"]) : kDefaultBox;
+    return hasBox() ? maskBoxFromJson(json()["box"]) : kDefaultBox;
 }
 
 bool Cue::hasKeyframes() const
 {
-    auto it = m_json.find("keyframes");
-    return it != m_json.end() && it->is_array() && !it->empty();
+    auto it = json().find("keyframes");
+    return it != json().end() && it->is_array() && !it->empty();
 }
 
 std::vector<Keyframe> Cue::keyframes() const
 {
     std::vector<Keyframe> result;
-    auto it = m_json.find("keyframes");
-    if (it == m_json.end() || !it->is_array())
+    auto it = json().find("keyframes");
+    if (it == json().end() || !it->is_array())
         return result;
     result.reserve(it->size());
     for (const auto &item : *it)
@@ -141,8 +146,8 @@ std::vector<Keyframe> Cue::keyframes() const
 CueParams Cue::params() const
 {
     CueParams params;
-    auto it = m_json.find("params");
-    if (it == m_json.end())
+    auto it = json().find("params");
+    if (it == json().end())
         return params;
     params.blurRadius = numberAt(*it, "blurRadius");
     params.pixelBlockSize = numberAt(*it, "pixelBlockSize");
@@ -162,7 +167,7 @@ bool Cue::skipTriggersAt(double timeMs) const
 
 Cue &Cue::set(std::string_view key, Json value)
 {
-    setMember(m_json, key, std::move(value));
+    setMember(edit(), key, std::move(value));
     return *this;
 }
 
@@ -176,14 +181,14 @@ Cue &Cue::setKeyframes(const std::vector<Keyframe> &keyframes)
 
 Cue &Cue::removeKeyframes()
 {
-    m_json.erase("keyframes");
+    edit().erase("keyframes");
     return *this;
 }
 
 Cue &Cue::setParam(std::string_view key, double value)
 {
     Json params
-        = m_json.contains("params") && m_json["params"].is_object() ? m_json["params"] : Json::object();
+        = json().contains("params") && json()["params"].is_object() ? json()["params"] : Json::object();
     setMember(params, key, jsonNumber(value));
     return set("params", std::move(params));
 }

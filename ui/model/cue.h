@@ -2,6 +2,7 @@
 
 #include "ui/model/json.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,12 +63,15 @@ class Cue
 public:
     Cue();
     explicit Cue(Json json);
+    // Copies share the member object; a move copies too, so no Cue is ever left without one.
+    Cue(const Cue &) = default;
+    Cue &operator=(const Cue &) = default;
 
     // A new cue with the members the studio writes first, in the document's order.
     static Cue make(std::string id, std::string type, std::string action, double startMs, double endMs,
                     std::string category, std::string severity);
 
-    const Json &json() const { return m_json; }
+    const Json &json() const { return *m_json; }
 
     std::string id() const;
     std::string type() const;
@@ -108,10 +112,14 @@ public:
     // Sets one strength key, keeping the params record's other keys.
     Cue &setParam(std::string_view key, double value);
 
-    bool operator==(const Cue &other) const { return m_json == other.m_json; }
+    bool operator==(const Cue &other) const { return m_json == other.m_json || *m_json == *other.m_json; }
 
 private:
-    Json m_json;
+    Json &edit();
+
+    // Shared between copies until one of them is edited, so a document's snapshots (undo
+    // history, the plan, exports) cost a pointer per unchanged cue. Never changed while shared.
+    std::shared_ptr<Json> m_json;
 };
 
 } // namespace veilcast::model

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veilcast::workspace {
@@ -29,6 +30,9 @@ public:
     virtual void setRate(double rate) = 0; // 0.5 to 2, the pitch kept
     virtual double rate() const = 0;
     virtual void seekMs(double timeMs) = 0;
+    // The user's volume 0..1 and mute; muted, the censored sound gets 0 and the volume stays.
+    virtual void setVolume(double volume) = 0;
+    virtual void setMuted(bool muted) = 0;
     virtual void manualSkip(double timeMs) = 0;
 
     // Delivers the player's notifications, then runs one playback step (while playing).
@@ -44,6 +48,10 @@ public:
     virtual int videoHeight() const = 0;
     virtual const std::optional<model::Cue> &upcomingSkip() const = 0;
     virtual media::VideoFramePtr currentFrame() const = 0;
+    // What the level meter shows: the left and right levels 0..1 of the sound going out, and the
+    // censor filter applied at the time heard ("none", "mute", "bleep" or "duck").
+    virtual std::pair<double, double> audioLevels() = 0;
+    virtual std::string audioFilterType() const = 0;
 
     struct Failure
     {

@@ -27,6 +27,26 @@ void SessionPlayback::openMedia(const std::string &path, double startMs)
     m_session.openMedia(path, startMs);
 }
 
+void SessionPlayback::setVolume(double volume)
+{
+    const bool muted = m_session.muted();
+    m_session.setVolume(volume); // clears the mute, as a volume change from the slider does
+    if (muted)
+        m_session.toggleMute();
+}
+
+void SessionPlayback::setMuted(bool muted)
+{
+    if (m_session.muted() != muted)
+        m_session.toggleMute();
+}
+
+std::pair<double, double> SessionPlayback::audioLevels()
+{
+    const playback::AudioLevels levels = m_session.audioEngine().getAudioLevels();
+    return {levels.left, levels.right};
+}
+
 std::optional<PlaybackPort::Failure> SessionPlayback::failure() const
 {
     const auto &error = m_session.error();

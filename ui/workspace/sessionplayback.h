@@ -21,6 +21,8 @@ public:
     void setRate(double rate) override { m_session.setPlaybackRate(rate); }
     double rate() const override { return m_session.playbackRate(); }
     void seekMs(double timeMs) override { m_session.seekMs(timeMs); }
+    void setVolume(double volume) override;
+    void setMuted(bool muted) override;
     void manualSkip(double timeMs) override { m_session.manualSkip(timeMs); }
 
     void processEvents() override { m_session.processEvents(); }
@@ -38,6 +40,8 @@ public:
     const std::optional<model::Cue> &upcomingSkip() const override { return m_session.upcomingSkip(); }
     media::VideoFramePtr currentFrame() const override { return m_session.currentFrame(); }
     std::optional<Failure> failure() const override;
+    std::pair<double, double> audioLevels() override;
+    std::string audioFilterType() const override { return m_session.audioEngine().getActiveFilterType(); }
 
 private:
     playback::PlaybackSession m_session;

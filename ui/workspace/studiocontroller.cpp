@@ -1,13 +1,9 @@
 #include "ui/workspace/studiocontroller.h"
 
-#include "ui/model/document.h"
-#include "ui/subtitles/core/demosubtitles.h"
-
-#include <QFileInfo>
+#include <QMetaObject>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -16,21 +12,20 @@ namespace veilcast::workspace {
 namespace {
 
 constexpr int kRefreshMs = 16;
-constexpr double kRegionCueLengthMs = 3000;
-
-long long wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+// Notices older than this many keep no action: the stack shows four at most.
+constexpr int kKeptNoticeActions = 16;
 
 } // namespace
 
-StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent)
+StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridge::HostChannel *host,
+                                   StudioDialogs *dialogs, QObject *parent)
     : QObject(parent)
     , m_playback(std::move(playback))
+    , m_host(host)
+    , m_dialogs(dialogs)
     , m_history({}, ProjectHistory::kDefaultMaxHistory, [this](const std::string &label) {
-        Q_EMIT notify(QString::fromStdString(label), QStringLiteral("info"));
+        // "Undo" undoes the newest change, whichever that is by the time it is pressed.
+        notify(Notice{label, "info", std::string("Undo"), [this] { onUndo(); }});
     })
 {
     // While playing, the playback step and the views follow the display refresh; otherwise
@@ -66,6 +61,9 @@ void StudioController::refresh()
         m_reportedFailure = true;
         Q_EMIT mediaChanged();
     }
+    const double duration = m_playback->durationMs();
+    if (duration > 0 && duration != m_durationMs)
+        onDurationChange(duration);
     followPlayState();
     Q_EMIT playbackChanged();
 }
@@ -80,37 +78,40 @@ void StudioController::followPlayState()
 
 void StudioController::rebuildPlan()
 {
-    auto plan = std::make_shared<const model::CensorPlan>(
-        model::CensorPlan::build(project(), planOptions(m_settings)));
+    model::PlanOptions options = planOptions(m_settings);
+    options.bypassAudio = bypassesAudio(m_switches);
+    auto plan = std::make_shared<const model::CensorPlan>(model::CensorPlan::build(project(), options));
     // A cue the studio cannot apply stays in the document; say so once, when it appears.
     std::set<std::string> known;
     if (m_plan)
         for (const model::PlanWarning &warning : m_plan->warnings())
             known.insert(m_plan->cues()[warning.cueIndex].id + '\n' + warning.text);
-    std::vector<QString> fresh;
+    std::vector<std::string> fresh;
     for (const model::PlanWarning &warning : plan->warnings()) {
         const model::PlannedCue &cue = plan->cues()[warning.cueIndex];
         if (!known.count(cue.id + '\n' + warning.text))
-            fresh.push_back(QStringLiteral("Cue \"%1\": %2")
-                                .arg(QString::fromStdString(cue.label.value_or(cue.id)),
-                                     QString::fromStdString(warning.text)));
+            fresh.push_back("Cue \"" + cue.label.value_or(cue.id) + "\": " + warning.text);
     }
     m_plan = std::move(plan);
     m_playback->setPlan(m_plan);
-    for (const QString &text : fresh)
-        Q_EMIT notify(text, QStringLiteral("warning"));
+    rebuildPicture();
+    for (const std::string &text : fresh)
+        notify(Notice{text, "warning", std::nullopt, {}});
 }
 
-void StudioController::openMedia(const QString &path)
+void StudioController::rebuildPicture()
 {
-    m_mediaSource = path;
-    m_reportedFailure = false;
-    const QFileInfo info(path);
-    model::Project next = project();
-    next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
-    m_playback->openMedia(path.toStdString(), 0);
-    setProject(std::move(next));
-    Q_EMIT mediaChanged();
+    if (!hidesAnyCue(m_switches)) {
+        m_pictureCues = project().cues();
+        m_picturePlan = m_plan;
+        return;
+    }
+    m_pictureCues.clear();
+    for (const model::Cue &cue : project().cues())
+        if (!isHiddenFromPicture(cue, m_switches))
+            m_pictureCues.push_back(cue);
+    m_picturePlan = std::make_shared<const model::CensorPlan>(
+        model::CensorPlan::build(m_pictureCues, planOptions(m_settings)));
 }
 
 void StudioController::setProject(model::Project next, const std::optional<std::string> &label)
@@ -141,27 +142,53 @@ void StudioController::projectReplaced()
     Q_EMIT projectChanged();
 }
 
-void StudioController::setSubtitles(std::vector<playback::ViewportSubtitle> subtitles)
+const model::Cue *StudioController::selectedCue() const
 {
-    m_subtitles = std::move(subtitles);
-    Q_EMIT projectChanged();
+    return m_selectedCueId ? project().findCue(*m_selectedCueId) : nullptr;
 }
 
-void StudioController::onLoadDemo(const QString &videoPath)
+std::vector<playback::ViewportSubtitle> StudioController::subtitles() const
 {
-    m_demo.load(videoPath, [this](Result<QString> made) {
-        if (!made) {
-            std::fprintf(stderr, "Failed to generate demo video: %s\n", made.error().c_str());
-            return;
-        }
-        openMedia(*made);
-        setProject(model::demoProject());
-        std::vector<playback::ViewportSubtitle> lines;
-        for (const auto &line : subtitles::demoSubtitles())
+    std::vector<playback::ViewportSubtitle> lines;
+    if (const subtitles::SubtitleTrack *track = m_tracks.activeTrack())
+        for (const subtitles::SubtitleCue &line : track->cues)
             lines.push_back({line.startMs, line.endMs, QString::fromStdString(line.text)});
-        setSubtitles(std::move(lines));
+    return lines;
+}
+
+void StudioController::setSubtitleTracks(std::vector<subtitles::SubtitleTrack> tracks)
+{
+    m_tracks.replaceAll(std::move(tracks));
+    Q_EMIT subtitlesChanged();
+}
+
+void StudioController::onSelectSubtitleTrack(const std::optional<std::string> &id)
+{
+    m_tracks.select(id);
+    Q_EMIT subtitlesChanged();
+}
+
+bool StudioController::isAudioCensored() const
+{
+    const double now = m_playback->currentTimeMs();
+    return std::any_of(project().cues().begin(), project().cues().end(), [now](const model::Cue &cue) {
+        return cue.type() == "audio" && cue.enabled() && cue.startMs() <= now && now <= cue.endMs();
     });
 }
+
+ShortcutContext StudioController::shortcutContext() const
+{
+    ShortcutContext context;
+    context.playing = m_playback->isPlaying();
+    context.timeMs = m_playback->currentTimeMs();
+    context.durationMs = m_durationMs;
+    context.rate = m_playback->rate();
+    context.mode = m_settings.mode;
+    context.selectedCueId = m_selectedCueId;
+    return context;
+}
+
+// ---- playback -------------------------------------------------------------------------------
 
 void StudioController::onTogglePlay()
 {
@@ -182,7 +209,7 @@ void StudioController::onPause()
         onTogglePlay();
 }
 
-void StudioController::onSetRate(double rate)
+void StudioController::onPlaybackRateChange(double rate)
 {
     m_playback->setRate(rate);
     Q_EMIT playbackChanged();
@@ -190,7 +217,9 @@ void StudioController::onSetRate(double rate)
 
 void StudioController::onSeekMs(double timeMs)
 {
-    m_playback->seekMs(timeMs);
+    if (!std::isfinite(timeMs))
+        return;
+    m_playback->seekMs(std::clamp(timeMs, 0.0, std::max(0.0, m_durationMs)));
     Q_EMIT playbackChanged();
 }
 
@@ -200,49 +229,67 @@ void StudioController::onManualSkip(double timeMs)
     Q_EMIT playbackChanged();
 }
 
-void StudioController::onSelectCue(const std::optional<std::string> &id)
+void StudioController::onVolumeChange(double volume)
 {
-    m_selectedCueId = id;
-    Q_EMIT selectionChanged();
-    if (id && m_settings.mode != "studio") {
-        setMode("studio");
-        Q_EMIT notify(QStringLiteral("Switched to Studio Editor mode"), QStringLiteral("info"));
-    }
-}
-
-void StudioController::onAddBoxCue(const model::MaskBox &box)
-{
-    const double start = std::max(0.0, m_playback->currentTimeMs());
-    const double end = std::min(m_playback->durationMs(), start + kRegionCueLengthMs);
-    model::Cue cue = model::Cue::make("cue-box-" + std::to_string(wallClockMs()), "video", "blur", start, end,
-                                      "nudity", "high");
-    cue.setLabel("Region Blur").setEnabled(true).setBox(box).setTrackIndex(0);
-    cue.setParam("blurRadius", m_settings.defaultBlurRadius);
-    std::vector<model::Cue> cues = project().cues();
-    cues.push_back(cue);
-    model::Project next = project();
-    next.setCues(std::move(cues));
-    setProject(std::move(next), std::string("Added Region Blur cue"));
-    onSelectCue(cue.id());
-}
-
-void StudioController::onUpdateCue(const model::Cue &cue)
-{
-    std::vector<model::Cue> cues = project().cues();
-    auto it = std::find_if(cues.begin(), cues.end(), [&](const model::Cue &c) { return c.id() == cue.id(); });
-    if (it == cues.end())
+    if (!std::isfinite(volume))
         return;
-    *it = cue;
-    model::Project next = project();
-    next.setCues(std::move(cues));
-    setProject(std::move(next));
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    m_muted = false;
+    m_playback->setVolume(m_volume);
+    m_playback->setMuted(false);
+    Q_EMIT playbackChanged();
 }
 
-void StudioController::setMode(const std::string &mode)
+void StudioController::onToggleMute()
+{
+    m_muted = !m_muted;
+    m_playback->setMuted(m_muted);
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::onToggleFullscreen()
+{
+    Q_EMIT fullscreenToggleRequested();
+}
+
+void StudioController::onDurationChange(double ms)
+{
+    if (!std::isfinite(ms) || ms <= 0)
+        return;
+    m_durationMs = ms;
+    // A report of the same length changes nothing, so it records no undo step.
+    if (project().durationMs() != ms) {
+        model::Project next = project();
+        next.setDurationMs(ms);
+        setProject(std::move(next));
+    }
+    Q_EMIT playbackChanged();
+}
+
+// ---- settings and layout --------------------------------------------------------------------
+
+void StudioController::onSetMode(const std::string &mode)
 {
     if (mode == m_settings.mode)
         return;
     m_settings.mode = mode;
+    if (mode == "studio" && m_layout.uiVisibility != "full")
+        m_layout.uiVisibility = "full";
+    Q_EMIT settingsChanged();
+    Q_EMIT layoutChanged();
+}
+
+void StudioController::onToggleMode()
+{
+    onSetMode(m_settings.mode == "studio" ? "player" : "studio");
+}
+
+void StudioController::onSetAutoSkip(bool on)
+{
+    if (on == m_settings.autoSkip)
+        return;
+    m_settings.autoSkip = on;
+    m_playback->setAutoSkip(on);
     Q_EMIT settingsChanged();
 }
 
@@ -255,6 +302,159 @@ void StudioController::setCategoryEnabled(const std::string &category, bool enab
     rebuildPlan();
     Q_EMIT settingsChanged();
     Q_EMIT projectChanged();
+}
+
+void StudioController::onCycleUiVisibility()
+{
+    m_layout.uiVisibility = StudioLayout::nextVisibility(m_layout.uiVisibility);
+    Q_EMIT layoutChanged();
+}
+
+void StudioController::onToggleTimeline()
+{
+    m_layout.timelineSwitchedOn = !m_layout.timelineSwitchedOn;
+    Q_EMIT layoutChanged();
+}
+
+void StudioController::onSetTimelineHeight(int heightPx)
+{
+    const int height = std::clamp(heightPx, StudioLayout::kMinTimelineHeight, StudioLayout::kMaxTimelineHeight);
+    if (height == m_layout.timelineHeight)
+        return;
+    m_layout.timelineHeight = height;
+    Q_EMIT layoutChanged();
+}
+
+void StudioController::onToggleTrack(TrackSwitch which, const std::string &key)
+{
+    const std::string message = toggleTrackSwitch(m_switches, which, key);
+    // Locks only guard editing; hiding and bypassing change what is drawn and heard.
+    if (which != TrackSwitch::Lock) {
+        rebuildPlan();
+        Q_EMIT projectChanged();
+    }
+    Q_EMIT layoutChanged();
+    notify(Notice{message, "info", std::nullopt, {}});
+}
+
+void StudioController::openDialog(StudioDialog dialog)
+{
+    if (m_openDialogs.insert(dialog).second)
+        Q_EMIT layoutChanged();
+}
+
+void StudioController::closeDialog(StudioDialog dialog)
+{
+    if (m_openDialogs.erase(dialog))
+        Q_EMIT layoutChanged();
+}
+
+void StudioController::onSetInPointMs(std::optional<double> timeMs)
+{
+    m_points.inMs = timeMs;
+    Q_EMIT layoutChanged();
+}
+
+void StudioController::onSetOutPointMs(std::optional<double> timeMs)
+{
+    m_points.outMs = timeMs;
+    Q_EMIT layoutChanged();
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+void StudioController::notify(Notice notice)
+{
+    const int id = ++m_lastNoticeId;
+    if (notice.action && notice.actionLabel)
+        m_noticeActions[id] = std::move(notice.action);
+    while (!m_noticeActions.empty() && m_noticeActions.begin()->first <= id - kKeptNoticeActions)
+        m_noticeActions.erase(m_noticeActions.begin());
+    Q_EMIT noticePosted(id, QString::fromStdString(notice.message), QString::fromStdString(notice.type),
+                        notice.actionLabel ? QString::fromStdString(*notice.actionLabel) : QString());
+}
+
+void StudioController::notify(const QString &message, const char *type)
+{
+    notify(Notice{message.toStdString(), type, std::nullopt, {}});
+}
+
+void StudioController::runNoticeAction(int noticeId)
+{
+    auto it = m_noticeActions.find(noticeId);
+    if (it == m_noticeActions.end())
+        return;
+    // Once only: the button goes away with its notice.
+    std::function<void()> action = std::move(it->second);
+    m_noticeActions.erase(it);
+    action();
+}
+
+// ---- the key table --------------------------------------------------------------------------
+
+void StudioController::runShortcut(const ShortcutStep &step)
+{
+    using Op = ShortcutStep::Op;
+    switch (step.op) {
+    case Op::Save:
+        onSave();
+        break;
+    case Op::Undo:
+        onUndo();
+        break;
+    case Op::Redo:
+        onRedo();
+        break;
+    case Op::OpenPalette:
+        openDialog(StudioDialog::CommandPalette);
+        break;
+    case Op::OpenShortcuts:
+        openDialog(StudioDialog::Shortcuts);
+        break;
+    case Op::TogglePlay:
+        onTogglePlay();
+        break;
+    case Op::Play:
+        onPlay();
+        break;
+    case Op::Pause:
+        onPause();
+        break;
+    case Op::Seek:
+        onSeekMs(step.value);
+        break;
+    case Op::SetRate:
+        onPlaybackRateChange(step.value);
+        break;
+    case Op::SetInPoint:
+        onSetInPointMs(step.value);
+        break;
+    case Op::SetOutPoint:
+        onSetOutPointMs(step.value);
+        break;
+    case Op::ClearInOut:
+        m_points = {};
+        Q_EMIT layoutChanged();
+        break;
+    case Op::AddQuickCue:
+        onAddQuickCue({step.text});
+        break;
+    case Op::ToggleMute:
+        onToggleMute();
+        break;
+    case Op::ToggleFullScreen:
+        onToggleFullscreen();
+        break;
+    case Op::CycleUiVisibility:
+        onCycleUiVisibility();
+        break;
+    case Op::DeleteCue:
+        onDeleteCue(step.text);
+        break;
+    case Op::Deselect:
+        onDeselect();
+        break;
+    }
 }
 
 } // namespace veilcast::workspace

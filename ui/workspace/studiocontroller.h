@@ -1,98 +1,213 @@
 #pragma once
 
+#include "ui/bridge/hostchannel.h"
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
+#include "ui/subtitles/core/subtitletracks.h"
+#include "ui/workspace/core/cueoperations.h"
+#include "ui/workspace/core/keyboardshortcuts.h"
 #include "ui/workspace/core/projecthistory.h"
+#include "ui/workspace/core/studiolayout.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/playbackport.h"
+#include "ui/workspace/studiodialogs.h"
 #include "ui/workspace/studiosettings.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <atomic>
-
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace veilcast::workspace {
 
-// The top of the studio: owns the session (the Project, the selection, the settings, the
-// subtitle lines shown, the media and its playback) and turns the views' intents into changes.
-// Views get values through the signals and call the operations; they hold no session state.
+// The dialogs the session opens and closes; the views that show them come with their features.
+enum class StudioDialog { Ffmpeg, ProfanityScanner, Subtitles, PlayerExport, IssueReport, CommandPalette, Shortcuts, About };
+
+// A notification: text, "info", "success", "warning" or "error", and an optional action button.
+struct Notice
+{
+    std::string message;
+    std::string type = "info";
+    std::optional<std::string> actionLabel;
+    std::function<void()> action;
+};
+
+// The top of the studio: owns the session (the Project through its history, the selection, the
+// settings, the subtitle tracks, the media and its playback, the in and out points, the track
+// switches, the layout and the dialogs) and turns the views' intents into changes. Views get
+// values through the signals and call the operations; they hold no session state.
 class StudioController : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit StudioController(std::unique_ptr<PlaybackPort> playback, QObject *parent = nullptr);
+    // `host` (may be null) carries the host commands; `dialogs` (may be null) the file choosers.
+    explicit StudioController(std::unique_ptr<PlaybackPort> playback, bridge::HostChannel *host = nullptr,
+                              StudioDialogs *dialogs = nullptr, QObject *parent = nullptr);
     ~StudioController() override;
 
+    void setDialogs(StudioDialogs *dialogs) { m_dialogs = dialogs; }
+
+    // --- What the views read.
     const model::Project &project() const { return m_history.project(); }
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
-    // The Project compiled with the family filter: what playback, pictures and badges apply.
+    // The Project compiled with the family filter: what playback applies.
     const model::CensorPlanPtr &plan() const { return m_plan; }
+    // What the picture shows: the cues minus hidden or bypassed rows, and their plan.
+    const std::vector<model::Cue> &pictureCues() const { return m_pictureCues; }
+    const model::CensorPlanPtr &picturePlan() const { return m_picturePlan; }
     const std::optional<std::string> &selectedCueId() const { return m_selectedCueId; }
+    const model::Cue *selectedCue() const;
     const StudioSettings &settings() const { return m_settings; }
-    const std::vector<playback::ViewportSubtitle> &subtitles() const { return m_subtitles; }
+    const subtitles::SubtitleTracks &subtitleTracks() const { return m_tracks; }
+    // The active track's lines as the picture shows them.
+    std::vector<playback::ViewportSubtitle> subtitles() const;
     const QString &mediaSource() const { return m_mediaSource; }
+    // The video on disk whose companion document Ctrl+S writes; empty for the demo.
+    const QString &diskVideoPath() const { return m_diskVideoPath; }
+    double durationMs() const { return m_durationMs; }
+    double currentTimeMs() const { return m_playback->currentTimeMs(); }
+    double volume() const { return m_volume; }
+    bool isMuted() const { return m_muted; }
+    const InOutPoints &points() const { return m_points; }
+    const TrackSwitches &trackSwitches() const { return m_switches; }
+    const StudioLayout &layout() const { return m_layout; }
+    bool isDialogOpen(StudioDialog dialog) const { return m_openDialogs.count(dialog) > 0; }
+    // True while an enabled audio cue covers the studio clock (the transport's indicator).
+    bool isAudioCensored() const;
+    bool isCueLocked(const model::Cue &cue) const { return workspace::isCueLocked(cue, m_switches); }
+    ShortcutContext shortcutContext() const;
     PlaybackPort &playback() { return *m_playback; }
     const PlaybackPort &playback() const { return *m_playback; }
 
-    // Media, documents and subtitles.
+    // --- Media, documents and subtitles.
+    // A file chosen or dropped alone: subtitles (.srt, .vtt), a censor document (.json) or media.
+    void openSingleFile(const QString &path);
+    // Media handed over by the host (a launch or a second start): plays at once.
     void openMedia(const QString &path);
-    // Every change of the Project goes through the history; a labelled one also raises an
-    // "info" notification with the label (the toast that offers "Undo").
+    // Files dropped together: media first, then documents, then subtitles, each opened as a
+    // single file would be.
+    void onDropFiles(const QStringList &files);
+    // The demonstration: the demo video (made once and kept at the demo path), the demo
+    // document and the demo subtitles, playing from the start.
+    void setDemoVideoPath(const QString &path) { m_demoVideoPath = path; }
+    void onLoadDemo();
+    // Every change of the Project goes through the history; a labelled one also raises a
+    // notification with the label and an "Undo" button.
     void setProject(model::Project project, const std::optional<std::string> &label = std::nullopt);
-    void setSubtitles(std::vector<playback::ViewportSubtitle> subtitles);
-    // The demonstration: the demo video (made once and kept at `videoPath`), the demo document
-    // and the demo subtitles, playing from the start.
-    void onLoadDemo(const QString &videoPath);
+    void setSubtitleTracks(std::vector<subtitles::SubtitleTrack> tracks);
 
-    // Operations the views call.
+    // --- The operations the views call.
     void onUndo();
     void onRedo();
     void onTogglePlay();
     void onPlay();
     void onPause();
-    void onSetRate(double rate);
+    void onPlaybackRateChange(double rate);
     void onSeekMs(double timeMs);
     void onManualSkip(double timeMs);
-    void onSelectCue(const std::optional<std::string> &id);
-    void onAddBoxCue(const model::MaskBox &box);
-    void onUpdateCue(const model::Cue &cue);
-    void setMode(const std::string &mode);
+    void onVolumeChange(double volume);
+    void onToggleMute();
+    void onToggleFullscreen();
+    void onSetMode(const std::string &mode);
+    void onSetAutoSkip(bool on);
     void setCategoryEnabled(const std::string &category, bool enabled);
+    void onToggleMode();
+    void onAddQuickCue(const QuickCueRequest &request);
+    void onAddBoxCue(const model::MaskBox &box, std::optional<int> lane = std::nullopt);
+    void onSelectCue(const std::optional<std::string> &id);
+    void onDeselect() { onSelectCue(std::nullopt); }
+    // Replaces the cue with the same id (the inspector, the box toolbar, box moves).
+    void onUpdateCue(const model::Cue &cue);
+    void onDeleteCue(const std::string &id);
+    void onDuplicateCue(const model::Cue &cue);
+    void onUpdateCueTimes(const std::string &id, double startMs, double endMs);
+    void onAddCues(const std::vector<model::Cue> &cues);
+    void onSetInPointMs(std::optional<double> timeMs);
+    void onSetOutPointMs(std::optional<double> timeMs);
+    void onDurationChange(double ms);
+    void onSelectSubtitleTrack(const std::optional<std::string> &id);
+    void onOpenVideoFile();
+    void onImportJson();
+    void onExportJson();
+    void onSaveCompanionSidecar();
+    void onSave();
+    void onCycleUiVisibility();
+    void onToggleTimeline();
+    void onSetTimelineHeight(int heightPx);
+    void onToggleTrack(TrackSwitch which, const std::string &key);
+    void openDialog(StudioDialog dialog);
+    void closeDialog(StudioDialog dialog);
+    // A drag on the picture or the timeline is one undo step from press to release.
+    void beginGesture() { m_history.beginGesture(); }
+    void endGesture() { m_history.endGesture(); }
+    // One step of the global key table.
+    void runShortcut(const ShortcutStep &step);
+
+    // Notifications: shown by the toast stack; `runNoticeAction` presses a notice's button.
+    void notify(Notice notice);
+    void runNoticeAction(int noticeId);
 
 Q_SIGNALS:
     void projectChanged();
     void selectionChanged();
     void settingsChanged();
     void mediaChanged();
-    // The clock, the play state, the picture or the approaching skip moved on.
+    void subtitlesChanged();
+    // The clock, the play state, the volume, the picture or the approaching skip moved on.
     void playbackChanged();
-    // A message for the user: text and "info", "success", "warning" or "error".
-    void notify(const QString &message, const QString &type);
+    // In and out points, track switches, visibility, timeline, dialogs.
+    void layoutChanged();
+    void fullscreenToggleRequested();
+    // A notification for the toast stack: `noticeId` names its action for runNoticeAction.
+    void noticePosted(int noticeId, const QString &message, const QString &type, const QString &actionLabel);
 
 private:
     void refresh();
     void rebuildPlan();
+    void rebuildPicture();
     // After the history changed the current Project: the plan, the selection and the views.
     void projectReplaced();
     // Runs the step timer while playing only; a paused studio wakes on the player's events.
     void followPlayState();
+    CueContext cueContext() const;
+    void appendCue(const model::Cue &cue, const std::string &label);
+    void useMedia(const QString &path, bool fromDisk);
+    void openSubtitleFile(const QString &path);
+    void openDocumentFile(const QString &path);
+    void notify(const QString &message, const char *type);
 
     std::unique_ptr<PlaybackPort> m_playback;
+    bridge::HostChannel *m_host;  // not owned
+    StudioDialogs *m_dialogs;     // not owned
     ProjectHistory m_history;
     model::CensorPlanPtr m_plan;
+    std::vector<model::Cue> m_pictureCues;
+    model::CensorPlanPtr m_picturePlan;
     std::optional<std::string> m_selectedCueId;
     StudioSettings m_settings;
-    std::vector<playback::ViewportSubtitle> m_subtitles;
+    subtitles::SubtitleTracks m_tracks;
     QString m_mediaSource;
+    QString m_diskVideoPath;
+    QString m_demoVideoPath;
+    double m_durationMs = 0;
+    double m_volume = 1;
+    bool m_muted = false;
+    InOutPoints m_points;
+    TrackSwitches m_switches;
+    StudioLayout m_layout;
+    std::set<StudioDialog> m_openDialogs;
+    std::map<int, std::function<void()>> m_noticeActions;
+    int m_lastNoticeId = 0;
     QTimer m_refresh;
     DemoLoader m_demo;
     bool m_reportedFailure = false;

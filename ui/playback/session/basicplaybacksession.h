@@ -55,6 +55,7 @@ public:
 
     media::Player &player() { return m_player; }
     AudioEngine &audioEngine() { return m_audio; }
+    const AudioEngine &audioEngine() const { return m_audio; }
     SkipEngine &skipEngine() { return m_skips; }
     void setHooks(SessionHooks hooks) { m_hooks = std::move(hooks); }
 

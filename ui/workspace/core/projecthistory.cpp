@@ -12,6 +12,12 @@ ProjectHistory::ProjectHistory(model::Project initial, std::size_t maxHistory, A
 
 void ProjectHistory::setProject(model::Project next, const std::optional<std::string> &label)
 {
+    if (m_gesture == Gesture::Recorded) {
+        m_project = std::move(next);
+        return;
+    }
+    if (m_gesture == Gesture::Started)
+        m_gesture = Gesture::Recorded;
     m_undo.push_back(m_project);
     if (m_undo.size() > m_maxHistory)
         m_undo.pop_front();
@@ -30,6 +36,7 @@ void ProjectHistory::setProject(const Updater &update, const std::optional<std::
 
 bool ProjectHistory::undo()
 {
+    m_gesture = Gesture::None;
     if (m_undo.empty())
         return false;
     m_redo.push_front(std::exchange(m_project, std::move(m_undo.back())));
@@ -39,6 +46,7 @@ bool ProjectHistory::undo()
 
 bool ProjectHistory::redo()
 {
+    m_gesture = Gesture::None;
     if (m_redo.empty())
         return false;
     m_undo.push_back(std::exchange(m_project, std::move(m_redo.front())));

@@ -12,7 +12,8 @@ namespace veilcast::workspace {
 
 // The studio's current Project with an undo stack and a redo stack of whole-document snapshots.
 // Every change of the Project goes through setProject, so every change can be undone. Projects
-// are values: each snapshot is an independent copy.
+// are values: each snapshot is independent of later edits (copies share unchanged cues, and a
+// cue is never changed while shared).
 class ProjectHistory
 {
 public:
@@ -32,6 +33,12 @@ public:
     void setProject(model::Project next, const std::optional<std::string> &label = std::nullopt);
     void setProject(const Updater &update, const std::optional<std::string> &label = std::nullopt);
 
+    // A gesture (a drag from press to release) is one step: its first change records the Project
+    // as it was at the press, the changes that follow replace the current Project without
+    // recording, so one undo puts everything back where the gesture began. Undo or redo ends it.
+    void beginGesture() { m_gesture = Gesture::Started; }
+    void endGesture() { m_gesture = Gesture::None; }
+
     // False (and nothing changes) when there is nothing to undo or redo.
     bool undo();
     bool redo();
@@ -41,11 +48,14 @@ public:
     bool canRedo() const { return !m_redo.empty(); }
 
 private:
+    enum class Gesture { None, Started, Recorded };
+
     model::Project m_project;
     std::deque<model::Project> m_undo; // oldest first
     std::deque<model::Project> m_redo; // next to redo first
     std::size_t m_maxHistory;
     ActionCallback m_onAction;
+    Gesture m_gesture = Gesture::None;
 };
 
 } // namespace veilcast::workspace

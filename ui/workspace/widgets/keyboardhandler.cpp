@@ -113,52 +113,11 @@ bool KeyboardHandler::eventFilter(QObject *watched, QEvent *event)
     press.alt = key->modifiers() & Qt::AltModifier;
     press.inTextInput = takesTyping(QApplication::focusWidget());
 
-    const PlaybackPort &playback = m_controller.playback();
-    ShortcutContext context;
-    context.playing = playback.isPlaying();
-    context.timeMs = playback.currentTimeMs();
-    context.durationMs = playback.durationMs();
-    context.rate = playback.rate();
-    context.mode = m_controller.settings().mode;
-    context.selectedCueId = m_controller.selectedCueId();
-
-    const ShortcutOutcome outcome = decideShortcut(press, context);
-    bool handled = false;
-    for (const ShortcutStep &step : outcome.steps) {
-        using Op = ShortcutStep::Op;
-        switch (step.op) {
-        case Op::TogglePlay:
-            m_controller.onTogglePlay();
-            break;
-        case Op::Play:
-            m_controller.onPlay();
-            break;
-        case Op::Pause:
-            m_controller.onPause();
-            break;
-        case Op::Seek:
-            m_controller.onSeekMs(step.value);
-            break;
-        case Op::SetRate:
-            m_controller.onSetRate(step.value);
-            break;
-        case Op::Undo:
-            m_controller.onUndo();
-            break;
-        case Op::Redo:
-            m_controller.onRedo();
-            break;
-        case Op::Deselect:
-            m_controller.onSelectCue(std::nullopt);
-            break;
-        default:
-            // Saving, the palette and sheet, marking, quick cues, deleting, muting, full screen
-            // and the visibility cycle come with the views that offer them.
-            continue;
-        }
-        handled = true;
-    }
-    return handled && outcome.suppressDefault;
+    const ShortcutOutcome outcome = decideShortcut(press, m_controller.shortcutContext());
+    for (const ShortcutStep &step : outcome.steps)
+        m_controller.runShortcut(step);
+    // M, S, B and Escape act and still let the key through; a key no rule takes goes on as well.
+    return !outcome.steps.empty() && outcome.suppressDefault;
 }
 
 } // namespace veilcast::workspace

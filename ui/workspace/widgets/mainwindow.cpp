@@ -6,15 +6,29 @@
 #include "ui/workspace/widgets/keyboardhandler.h"
 #include "ui/workspace/widgets/plaintransport.h"
 #include "ui/workspace/widgets/studiobindings.h"
+#include "ui/workspace/widgets/timelinedivider.h"
 
+#include <QActionGroup>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veilcast::workspace {
+
+namespace {
+
+constexpr int kInspectorWidth = 320;
+
+} // namespace
 
 MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     : QMainWindow(parent)
@@ -25,28 +39,161 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     setMinimumSize(960, 600);
     resize(1366, 840);
     setAcceptDrops(true);
+    // The window itself takes the keys at start, so the key table acts before any click.
+    setFocusPolicy(Qt::StrongFocus);
 
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("studioArea"));
     area->setStyleSheet(QStringLiteral("#studioArea { background: #050507; }"));
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->setContentsMargins(0, 0, 0, 0);
+    pictureRow->setSpacing(0);
     m_viewport = new playback::VideoViewport(area);
+    m_inspectorSlot = new QWidget(area);
+    m_inspectorSlot->setObjectName(QStringLiteral("inspectorSlot"));
+    m_inspectorSlot->setFixedWidth(kInspectorWidth);
+    m_inspectorSlot->setLayout(new QVBoxLayout);
+    m_inspectorSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    pictureRow->addWidget(m_viewport, 1);
+    pictureRow->addWidget(m_inspectorSlot);
+    column->addLayout(pictureRow, 1);
+
+    m_divider = new TimelineDivider(area);
+    m_divider->currentHeight = [this] { return m_controller.layout().timelineHeight; };
+    m_divider->onResize = [this](int height) { m_controller.onSetTimelineHeight(height); };
+    column->addWidget(m_divider);
+    m_timelineSlot = new QWidget(area);
+    m_timelineSlot->setObjectName(QStringLiteral("timelineSlot"));
+    m_timelineSlot->setStyleSheet(QStringLiteral("#timelineSlot { background: #0b0b0f; }"));
+    m_timelineSlot->setLayout(new QVBoxLayout);
+    m_timelineSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_timelineSlot);
+
     m_transport = new PlainTransport(area);
-    layout->addWidget(m_viewport, 1);
-    layout->addWidget(m_transport);
+    column->addWidget(m_transport);
     setCentralWidget(area);
 
+    m_visibilityButton = new QPushButton(area);
+    m_visibilityButton->setObjectName(QStringLiteral("visibilityButton"));
+    m_visibilityButton->setToolTip(QStringLiteral("Cycle UI Visibility (Press H)"));
+    m_visibilityButton->setFocusPolicy(Qt::NoFocus);
+    m_visibilityButton->setCursor(Qt::PointingHandCursor);
+    m_visibilityButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(24,24,27,0.85); color: #d4d4d8; border: 1px solid #3f3f46;"
+        " border-radius: 6px; padding: 4px 10px; font-size: 11px; }"
+        "QPushButton:hover { background: rgba(39,39,42,0.95); color: white; }"));
+    connect(m_visibilityButton, &QPushButton::clicked, &m_controller, &StudioController::onCycleUiVisibility);
+
+    buildMenus();
+    controller.setDialogs(&m_dialogs);
     new KeyboardHandler(controller, *this); // owned by the window
     bindViewport(controller, *m_viewport);
     bindTransport(controller, *m_transport);
+    connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
+    connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
+    connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
+    connect(&controller, &StudioController::fullscreenToggleRequested, this, &MainWindow::toggleFullScreen);
+    applyLayout();
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+MainWindow::~MainWindow()
+{
+    m_controller.setDialogs(nullptr);
+}
+
+void MainWindow::buildMenus()
+{
+    // The keys are the key table's: menu entries name them but hold no shortcuts of their own.
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Open Video…"), &m_controller, &StudioController::onOpenVideoFile);
+    file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller, &StudioController::onImportJson);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Save\tCtrl+S"), &m_controller, &StudioController::onSave);
+    file->addAction(QStringLiteral("Export .censor.json…"), &m_controller, &StudioController::onExportJson);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Load Interactive Demo Video"), &m_controller, &StudioController::onLoadDemo);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction *undo = edit->addAction(QStringLiteral("Undo\tCtrl+Z"), &m_controller, &StudioController::onUndo);
+    QAction *redo = edit->addAction(QStringLiteral("Redo\tCtrl+Y"), &m_controller, &StudioController::onRedo);
+    auto history = [this, undo, redo] {
+        undo->setEnabled(m_controller.canUndo());
+        redo->setEnabled(m_controller.canRedo());
+    };
+    connect(&m_controller, &StudioController::projectChanged, this, history);
+    history();
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    auto *modes = new QActionGroup(view);
+    QAction *studio = view->addAction(QStringLiteral("Creator Studio"));
+    QAction *movie = view->addAction(QStringLiteral("Play Movie"));
+    for (QAction *action : {studio, movie}) {
+        action->setCheckable(true);
+        modes->addAction(action);
+    }
+    connect(studio, &QAction::triggered, this, [this] { m_controller.onSetMode("studio"); });
+    connect(movie, &QAction::triggered, this, [this] { m_controller.onSetMode("player"); });
+    auto mode = [this, studio, movie] {
+        const bool inStudio = m_controller.settings().mode == "studio";
+        studio->setChecked(inStudio);
+        movie->setChecked(!inStudio);
+    };
+    connect(&m_controller, &StudioController::settingsChanged, this, mode);
+    mode();
+    view->addSeparator();
+    view->addAction(QStringLiteral("Cycle UI Visibility\tH"), &m_controller, &StudioController::onCycleUiVisibility);
+    view->addAction(QStringLiteral("Fullscreen\tF"), this, &MainWindow::toggleFullScreen);
+}
+
+void MainWindow::applyLayout()
+{
+    const StudioLayout &layout = m_controller.layout();
+    const std::string &mode = m_controller.settings().mode;
+    menuBar()->setVisible(layout.showsMenuBar());
+    m_visibilityButton->setVisible(layout.showsVisibilityButton());
+    m_visibilityButton->setText(QString::fromStdString(layout.visibilityButtonText()));
+    m_visibilityButton->adjustSize();
+    m_transport->setVisible(layout.showsTransport());
+    const bool timeline = layout.showsTimeline(mode);
+    m_divider->setVisible(timeline);
+    m_timelineSlot->setVisible(timeline);
+    m_timelineSlot->setFixedHeight(layout.timelineHeight);
+    m_inspectorSlot->setVisible(StudioLayout::showsInspector(mode, m_controller.selectedCue() != nullptr)
+                                && !m_inspectorSlot->layout()->isEmpty());
+    placeOverlays();
+}
+
+void MainWindow::placeOverlays()
+{
+    QWidget *area = centralWidget();
+    if (!area)
+        return;
+    m_visibilityButton->move(area->width() - m_visibilityButton->width() - 12, 12);
+    m_visibilityButton->raise();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeOverlays();
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
 }
 
 void MainWindow::bringToFront()
@@ -78,14 +225,15 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-            m_controller.openMedia(url.toLocalFile());
-            return;
-        }
-    }
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_controller.onDropFiles(files);
 }
 
 } // namespace veilcast::workspace

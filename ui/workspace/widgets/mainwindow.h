@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/workspace/widgets/nativedialogs.h"
+
 #include <QMainWindow>
+
+class QPushButton;
 
 namespace veilcast::playback {
 class VideoViewport;
@@ -10,15 +14,17 @@ namespace veilcast::workspace {
 
 class PlainTransport;
 class StudioController;
+class TimelineDivider;
 
 // The studio's one window: a composition root that lays out the views, binds them to the
-// controller and takes files dropped anywhere on it.
+// controller, follows the controller's layout and takes files dropped anywhere on it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(StudioController &controller, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Shows, restores and focuses the window, as a second start of the program asks.
     void bringToFront();
@@ -28,16 +34,31 @@ public:
 
     playback::VideoViewport *viewport() const { return m_viewport; }
     PlainTransport *transport() const { return m_transport; }
+    QWidget *inspectorSlot() const { return m_inspectorSlot; }
+    QWidget *timelineSlot() const { return m_timelineSlot; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildMenus();
+    // Shows and hides the parts of the window as the session's layout says.
+    void applyLayout();
+    void placeOverlays();
+    void toggleFullScreen();
+
     StudioController &m_controller;
-    playback::VideoViewport *m_viewport = nullptr; // child widgets
+    NativeDialogs m_dialogs{*this};
+    // Child widgets, owned through the widget tree.
+    playback::VideoViewport *m_viewport = nullptr;
+    QWidget *m_inspectorSlot = nullptr;
+    TimelineDivider *m_divider = nullptr;
+    QWidget *m_timelineSlot = nullptr;
     PlainTransport *m_transport = nullptr;
+    QPushButton *m_visibilityButton = nullptr;
 };
 
 } // namespace veilcast::workspace

@@ -22,14 +22,18 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
         controller.onManualSkip(ms);
     };
     callbacks.onDropFiles = [&controller](const QStringList &files) {
-        if (!files.isEmpty())
-            controller.openMedia(files.front());
+        controller.onDropFiles(files);
+    };
+    callbacks.onOpenVideoFile = [&controller] {
+        controller.onOpenVideoFile();
     };
     viewport.setCallbacks(std::move(callbacks));
     viewport.setFrameSource([&controller] { return controller.playback().currentFrame(); });
 
     auto project = [&controller, &viewport] {
-        viewport.setCues(controller.project().cues(), controller.plan());
+        viewport.setCues(controller.pictureCues(), controller.picturePlan());
+    };
+    auto subtitles = [&controller, &viewport] {
         viewport.setSubtitles(controller.subtitles());
     };
     auto selection = [&controller, &viewport] {
@@ -55,11 +59,13 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
         viewport.setUpcomingSkip(port.upcomingSkip());
     };
     QObject::connect(&controller, &StudioController::projectChanged, &viewport, project);
+    QObject::connect(&controller, &StudioController::subtitlesChanged, &viewport, subtitles);
     QObject::connect(&controller, &StudioController::selectionChanged, &viewport, selection);
     QObject::connect(&controller, &StudioController::settingsChanged, &viewport, settings);
     QObject::connect(&controller, &StudioController::mediaChanged, &viewport, media);
     QObject::connect(&controller, &StudioController::playbackChanged, &viewport, playback);
     project();
+    subtitles();
     selection();
     settings();
     media();

@@ -37,7 +37,7 @@ Status captureWindow(MainWindow &window, StudioController &controller, const Cap
     window.setMinimumSize(1, 1);
     window.resize(request.width, request.height);
     window.show();
-    controller.setMode(request.mode);
+    controller.onSetMode(request.mode);
 
     const PlaybackPort &playback = controller.playback();
     if (request.awaitMedia
@@ -67,7 +67,7 @@ Status captureWindow(MainWindow &window, StudioController &controller, const Cap
     }
     if (request.selectCueId)
         controller.onSelectCue(*request.selectCueId);
-    controller.setMode(request.mode); // selecting outside studio mode would switch it
+    controller.onSetMode(request.mode); // selecting outside studio mode would switch it
     // A few refreshes so every view has taken the final values.
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

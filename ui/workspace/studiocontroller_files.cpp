@@ -1,0 +1,211 @@
+// The controller's files: opening media, documents and subtitles, the demo, and saving.
+#include "ui/workspace/studiocontroller.h"
+
+#include "ui/model/document.h"
+#include "ui/subtitles/core/demosubtitles.h"
+#include "ui/subtitles/core/srtformat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace veilcast::workspace {
+
+namespace {
+
+long long nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A chosen file's bytes, or nothing when it cannot be read.
+std::optional<std::string> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+} // namespace
+
+void StudioController::openSingleFile(const QString &path)
+{
+    const QString lower = QFileInfo(path).fileName().toLower();
+    if (lower.endsWith(QLatin1String(".srt")) || lower.endsWith(QLatin1String(".vtt")))
+        openSubtitleFile(path);
+    else if (lower.endsWith(QLatin1String(".json")))
+        openDocumentFile(path);
+    else {
+        useMedia(path, true);
+        notify(QStringLiteral("Loaded media: %1").arg(QFileInfo(path).fileName()), "success");
+    }
+}
+
+void StudioController::openMedia(const QString &path)
+{
+    useMedia(path, true);
+}
+
+void StudioController::useMedia(const QString &path, bool fromDisk)
+{
+    m_mediaSource = path;
+    m_diskVideoPath = fromDisk ? path : QString();
+    m_reportedFailure = false;
+    m_durationMs = 0;
+    const QFileInfo info(path);
+    model::Project next = project();
+    next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
+    // The player starts as soon as the media can play (the pending autoplay).
+    m_playback->openMedia(path.toStdString(), 0);
+    setProject(std::move(next));
+    Q_EMIT mediaChanged();
+    Q_EMIT playbackChanged();
+}
+
+void StudioController::openSubtitleFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<std::string> text = readWhole(path);
+    if (!text) {
+        notify(QStringLiteral("Failed to parse subtitle file %1").arg(name), "error");
+        return;
+    }
+    const long long now = nowMs();
+    subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), *text);
+    if (lines.empty()) {
+        notify(QStringLiteral("No subtitles found in %1").arg(name), "warning");
+        return;
+    }
+    const std::size_t count = lines.size();
+    m_tracks.appendActive({"track-" + std::to_string(now),
+                           subtitles::fileNameWithoutExtension(name.toStdString()), std::move(lines), true});
+    closeDialog(StudioDialog::Subtitles);
+    Q_EMIT subtitlesChanged();
+    notify(QStringLiteral("Loaded %1 subtitles from %2").arg(count).arg(name), "success");
+}
+
+void StudioController::openDocumentFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<std::string> text = readWhole(path);
+    Result<model::Project> parsed = text ? model::parseProject(*text) : Result<model::Project>(fail("unreadable"));
+    if (!parsed) {
+        notify(QStringLiteral("Failed to parse censor JSON %1").arg(name), "error");
+        return;
+    }
+    const std::size_t count = parsed->cues().size();
+    const double duration = parsed->durationMs();
+    setProject(std::move(*parsed));
+    if (duration != 0 && std::isfinite(duration))
+        m_durationMs = duration;
+    notify(QStringLiteral("Loaded %1 censor rules from %2").arg(count).arg(name), "success");
+}
+
+void StudioController::onDropFiles(const QStringList &files)
+{
+    auto rank = [](const QString &path) {
+        const QString lower = path.toLower();
+        if (lower.endsWith(QLatin1String(".srt")) || lower.endsWith(QLatin1String(".vtt")))
+            return 2;
+        return lower.endsWith(QLatin1String(".json")) ? 1 : 0;
+    };
+    QStringList ordered = files;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
+    for (const QString &path : ordered)
+        openSingleFile(path);
+}
+
+void StudioController::onLoadDemo()
+{
+    const QString videoPath = m_demoVideoPath;
+    // The demo video is made once and kept; making it takes a few seconds.
+    if (!QFileInfo::exists(videoPath))
+        notify(QStringLiteral("Preparing the demo video…"), "info");
+    m_demo.load(videoPath, [this](Result<QString> made) {
+        if (!made) {
+            std::fprintf(stderr, "Failed to generate demo video: %s\n", made.error().c_str());
+            return;
+        }
+        useMedia(*made, false);
+        setProject(model::demoProject());
+        m_durationMs = project().durationMs();
+        std::vector<subtitles::SubtitleTrack> tracks;
+        tracks.push_back({"track-demo", "English (Demo)", subtitles::demoSubtitles(), true});
+        setSubtitleTracks(std::move(tracks));
+    });
+}
+
+void StudioController::onOpenVideoFile()
+{
+    if (!m_dialogs)
+        return;
+    if (std::optional<QString> path = m_dialogs->chooseVideoFile())
+        openSingleFile(*path);
+}
+
+void StudioController::onImportJson()
+{
+    if (!m_dialogs)
+        return;
+    if (std::optional<QString> path = m_dialogs->chooseDocumentFile())
+        openSingleFile(*path);
+}
+
+void StudioController::onExportJson()
+{
+    if (!m_dialogs)
+        return;
+    const std::optional<QString> path = m_dialogs->chooseDocumentSaveFile(
+        QString::fromStdString(model::downloadFileName(project().title())));
+    if (!path)
+        return;
+    QSaveFile file(*path);
+    const std::string text = model::serializeProject(project());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0
+        || !file.commit()) {
+        notify(QStringLiteral("Failed to save %1: %2").arg(QFileInfo(*path).fileName(), file.errorString()), "error");
+        return;
+    }
+    notify(QStringLiteral("Saved %1").arg(QFileInfo(*path).fileName()), "success");
+}
+
+void StudioController::onSaveCompanionSidecar()
+{
+    if (m_diskVideoPath.isEmpty() || !m_host) {
+        notify(QStringLiteral("No disk video file associated with current session"), "warning");
+        return;
+    }
+    model::Json args = model::Json::object();
+    args["videoPath"] = m_diskVideoPath.toStdString();
+    args["content"] = model::serializeProject(project());
+    Result<model::Json> saved = m_host->invoke("save_companion_sidecar", args);
+    if (!saved) {
+        std::fprintf(stderr, "[Veilcast] Failed to save companion sidecar: %s\n",
+                     saved.error().c_str());
+        notify(QStringLiteral("Failed to save sidecar: %1").arg(QString::fromStdString(saved.error())), "error");
+        return;
+    }
+    const std::string where = saved->is_string() ? saved->get<std::string>() : m_diskVideoPath.toStdString();
+    notify(QStringLiteral("Saved companion sidecar to %1").arg(QString::fromStdString(where)), "success");
+}
+
+void StudioController::onSave()
+{
+    if (!m_diskVideoPath.isEmpty() && m_host)
+        onSaveCompanionSidecar();
+    else
+        onExportJson();
+}
+
+} // namespace veilcast::workspace

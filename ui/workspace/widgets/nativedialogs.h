@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/workspace/studiodialogs.h"
+
+class QWidget;
+
+namespace veilcast::workspace {
+
+// The desktop's own file dialogs, over the studio window.
+class NativeDialogs : public StudioDialogs
+{
+public:
+    explicit NativeDialogs(QWidget &window)
+        : m_window(window)
+    {}
+
+    std::optional<QString> chooseVideoFile() override;
+    std::optional<QString> chooseDocumentFile() override;
+    std::optional<QString> chooseDocumentSaveFile(const QString &suggestedName) override;
+
+private:
+    QWidget &m_window;
+};
+
+} // namespace veilcast::workspace
