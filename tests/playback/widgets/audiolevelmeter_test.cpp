@@ -27,13 +27,20 @@ TEST(AudioLevelMeter, SamplesTheSourceOnEveryRefreshOnlyWhileTheSoundIsHeard)
     EXPECT_FALSE(meter.isSampling());
     meter.setInputs(inputs(true, false, false));
     EXPECT_TRUE(meter.isSampling());
+    EXPECT_FALSE(meter.isTimerRunning()) << "a meter not shown reads nothing";
+    meter.show();
+    EXPECT_TRUE(meter.isTimerRunning());
     EXPECT_TRUE(QTest::qWaitFor([&reads] { return reads >= 3; }, 1000)) << "the timer samples by itself";
     EXPECT_EQ(meter.view().tooltip, "Stereo Level: 42% / 90%");
     EXPECT_EQ(meter.toolTip(), "Stereo Level: 42% / 90%");
     EXPECT_EQ(meter.view().caption, "VU");
 
+    meter.hide();
+    EXPECT_FALSE(meter.isTimerRunning());
+    meter.show();
     meter.setInputs(inputs(false, false, false));
     EXPECT_FALSE(meter.isSampling());
+    EXPECT_FALSE(meter.isTimerRunning());
     const int before = reads;
     QTest::qWait(60);
     EXPECT_EQ(reads, before) << "no sampling while paused";

@@ -106,11 +106,22 @@ void AudioLevelMeter::present()
     if (changed || pulsing)
         update();
 
-    const int interval = m_sampling ? kSampleIntervalMs : pulsing ? kPulseIntervalMs : 0;
+    // Nothing to show while hidden (the interface hidden during playback): no timer either.
+    const int interval = !isVisible() ? 0 : m_sampling ? kSampleIntervalMs : pulsing ? kPulseIntervalMs : 0;
     if (interval == 0)
         m_timer.stop();
     else if (!m_timer.isActive() || m_timer.interval() != interval)
         m_timer.start(interval);
+}
+
+void AudioLevelMeter::showEvent(QShowEvent *)
+{
+    present();
+}
+
+void AudioLevelMeter::hideEvent(QHideEvent *)
+{
+    m_timer.stop();
 }
 
 void AudioLevelMeter::paintEvent(QPaintEvent *)

@@ -11,8 +11,9 @@
 namespace veilcast::playback {
 
 // Two thin level bars and a caption: the stereo level of what is heard, or the audio filter in
-// force. Samples the level source on every display refresh while the sound is heard, and runs
-// no timer otherwise (a pulsing filter display repaints at a slower pace).
+// force. Samples the level source on every display refresh while the sound is heard and the
+// meter is shown, and runs no timer otherwise (a pulsing filter display repaints at a slower
+// pace).
 class AudioLevelMeter : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 
     const LevelMeterView &view() const { return m_view; }
     bool isSampling() const { return m_sampling; }
+    bool isTimerRunning() const { return m_timer.isActive(); }
     // One display refresh: the timer's work, callable by tests.
     void refresh();
 
@@ -34,6 +36,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void restart();

@@ -68,8 +68,7 @@ void HoverPreviewCard::setInputs(HoverPreviewInputs inputs)
         m_surface = std::make_shared<media::ImageSurface>(size.width, size.height);
         setFixedSize(m_picture.width() + 2 * kBorder, m_picture.height() + kFooter + 2 * kBorder + kArrow);
     }
-    m_arrowPercent = computePreviewCardPlacement(m_inputs.hoverX, m_inputs.containerWidth, m_picture.width())
-                         .arrowPercent;
+    m_placement = computePreviewCardPlacement(m_inputs.hoverX, m_inputs.containerWidth, m_picture.width());
     if (retarget)
         requestFrame();
     update();
@@ -95,19 +94,17 @@ void HoverPreviewCard::requestFrame()
 
 void HoverPreviewCard::placeAbove(const QWidget &bar)
 {
-    const PreviewCardPlacement placement
-        = computePreviewCardPlacement(m_inputs.hoverX, m_inputs.containerWidth, m_picture.width());
     QWidget *host = parentWidget();
     const QPoint barTopLeft = host ? bar.mapTo(host, QPoint(0, 0)) : bar.mapToGlobal(QPoint(0, 0));
     // The card's body ends kGap above the bar; its arrow reaches into that gap.
     const int bodyBottom = barTopLeft.y() - kGap;
-    move(barTopLeft.x() + placement.left - kBorder, bodyBottom - (height() - kArrow));
+    move(barTopLeft.x() + m_placement.left - kBorder, bodyBottom - (height() - kArrow));
     raise();
 }
 
 int HoverPreviewCard::arrowX() const
 {
-    return kBorder + static_cast<int>(std::lround(m_picture.width() * m_arrowPercent / 100));
+    return kBorder + static_cast<int>(std::lround(m_picture.width() * m_placement.arrowPercent / 100));
 }
 
 QStringList HoverPreviewCard::badgeTexts() const

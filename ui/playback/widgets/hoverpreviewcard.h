@@ -2,6 +2,7 @@
 
 #include "ui/model/cue.h"
 #include "ui/playback/engine/framesurface.h"
+#include "ui/playback/overlays/transportformat.h"
 
 #include <QWidget>
 
@@ -63,7 +64,7 @@ private:
     HoverPreviewInputs m_inputs;
     FrameRequest m_request;
     QSize m_picture;
-    double m_arrowPercent = 50;
+    PreviewCardPlacement m_placement;
     std::shared_ptr<media::ImageSurface> m_surface;
     bool m_requested = false;
 };
