@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,27 @@ TEST(CueInspector, TheArrowsStepByAHundred)
     harness.inspector.startField()->stepBy(-30);
     EXPECT_EQ(harness.stored.startMs(), 0);
     EXPECT_EQ(harness.inspector.startEditor()->text(), "0");
+}
+
+TEST(CueInspector, AWheelOverAFieldWithoutFocusChangesNothing)
+{
+    InspectorHarness harness(kBlurCue);
+    CueInspector &inspector = harness.inspector;
+    auto wheel = [](QWidget *control) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QWheelEvent event(at, control->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &event);
+    };
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{inspector.startField(), inspector.actionChoice(),
+                                          inspector.categoryChoice(), inspector.blurSlider()})
+        wheel(control);
+    EXPECT_TRUE(harness.updates.empty());
+    // In the field being worked in, the wheel steps the time.
+    harness.focus(inspector.startField());
+    wheel(inspector.startField());
+    EXPECT_EQ(harness.stored.startMs(), 2100);
 }
 
 TEST(CueInspector, DisablingFromTheMenuOffersEnableNext)

@@ -15,9 +15,7 @@ double toolbarRadius(const model::Cue &cue)
 
 model::Cue withToolbarRadius(const model::Cue &cue, double radius)
 {
-    model::Cue changed = cue;
-    changed.setParam("blurRadius", radius);
-    return changed;
+    return model::Cue(cue).setParam("blurRadius", radius);
 }
 
 model::Cue withMaskKind(const model::Cue &cue, std::string_view kind)
@@ -32,17 +30,12 @@ model::Cue withMaskKind(const model::Cue &cue, std::string_view kind)
         model::setMember(params, "pixelBlockSize", model::jsonNumber(kToolbarPixelBlockSize));
     else
         params.erase("pixelBlockSize");
-    model::Cue changed = cue;
-    changed.setAction(std::string(kind));
-    changed.set("params", std::move(params));
-    return changed;
+    return model::Cue(cue).setAction(std::string(kind)).set("params", std::move(params));
 }
 
 model::Cue withTrackLayer(const model::Cue &cue, int index)
 {
-    model::Cue changed = cue;
-    changed.setTrackIndex(std::clamp(index, 0, kVideoTrackLayers - 1));
-    return changed;
+    return model::Cue(cue).setTrackIndex(std::clamp(index, 0, kVideoTrackLayers - 1));
 }
 
 KeyframeToggle keyframeToggleAt(const model::Cue &cue, std::optional<double> currentTimeMs)

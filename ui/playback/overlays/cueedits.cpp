@@ -112,51 +112,37 @@ std::string boxPercent(double fraction)
 
 model::Cue withAction(const model::Cue &cue, std::string_view action)
 {
-    model::Cue changed = cue;
-    changed.setAction(std::string(action));
-    return changed;
+    return model::Cue(cue).setAction(std::string(action));
 }
 
 model::Cue withCategory(const model::Cue &cue, std::string_view category)
 {
-    model::Cue changed = cue;
-    changed.setCategory(std::string(category));
-    return changed;
+    return model::Cue(cue).setCategory(std::string(category));
 }
 
 model::Cue withSeverity(const model::Cue &cue, std::string_view severity)
 {
-    model::Cue changed = cue;
-    changed.setSeverity(std::string(severity));
-    return changed;
+    return model::Cue(cue).setSeverity(std::string(severity));
 }
 
 model::Cue withTypedStart(const model::Cue &cue, std::string_view text)
 {
-    model::Cue changed = cue;
-    changed.setStartMs(std::max(0.0, typedInteger(text)));
-    return changed;
+    return model::Cue(cue).setStartMs(std::max(0.0, typedInteger(text)));
 }
 
 model::Cue withTypedEnd(const model::Cue &cue, std::string_view text)
 {
-    model::Cue changed = cue;
-    changed.setEndMs(std::max(cue.startMs() + kMinCueLengthMs, typedInteger(text)));
-    return changed;
+    return model::Cue(cue).setEndMs(std::max(cue.startMs() + kMinCueLengthMs, typedInteger(text)));
 }
 
 model::Cue withLabel(const model::Cue &cue, std::string_view label)
 {
-    model::Cue changed = cue;
-    changed.setLabel(std::string(label));
-    return changed;
+    return model::Cue(cue).setLabel(std::string(label));
 }
 
 model::Cue withReason(const model::Cue &cue, std::string_view reason)
 {
-    model::Cue changed = cue;
-    changed.setReason(std::string(reason));
-    return changed;
+    return model::Cue(cue).setReason(std::string(reason));
 }
 
 double shownBlurStrength(const model::Cue &cue)
@@ -171,16 +157,12 @@ double shownPixelBlock(const model::Cue &cue)
 
 model::Cue withBlurRadius(const model::Cue &cue, double radius)
 {
-    model::Cue changed = cue;
-    changed.setParam("blurRadius", radius);
-    return changed;
+    return model::Cue(cue).setParam("blurRadius", radius);
 }
 
 model::Cue withPixelBlockSize(const model::Cue &cue, double size)
 {
-    model::Cue changed = cue;
-    changed.setParam("pixelBlockSize", size);
-    return changed;
+    return model::Cue(cue).setParam("pixelBlockSize", size);
 }
 
 std::string_view enableToggleLabel(const model::Cue &cue)
@@ -190,9 +172,7 @@ std::string_view enableToggleLabel(const model::Cue &cue)
 
 model::Cue withEnabledToggled(const model::Cue &cue)
 {
-    model::Cue changed = cue;
-    changed.setEnabled(!cue.enabled());
-    return changed;
+    return model::Cue(cue).setEnabled(!cue.enabled());
 }
 
 } // namespace veilcast::playback

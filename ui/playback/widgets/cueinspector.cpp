@@ -193,6 +193,9 @@ CueInspector::CueInspector(QWidget *parent)
     buildHeader(body);
     buildFields(body);
     buildMenu();
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_action, m_category, m_start, m_end, m_blurSlider, m_pixelSlider})
+        control->installEventFilter(this);
     hide();
 }
 
@@ -569,6 +572,13 @@ bool CueInspector::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_menu && event->type() == QEvent::Leave)
         setMenuOpen(false);
+    // A wheel turned over a value on the way down the panel scrolls the panel; only a control
+    // the user is working in takes it, so no cue changes by accident.
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Wheel && control && control != m_menu && !control->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     return QFrame::eventFilter(watched, event);
 }
 
