@@ -176,30 +176,69 @@ TEST(AudioCensorEngine, AVolumeChangeDuringABleepReachesOnlyTheNextBleep)
     EXPECT_NEAR(peakTone(4800), 0.2, 1e-3);
 }
 
-TEST(AudioCensorEngine, LevelsComeFrom32AnalyserBytesOfTheProgramme)
+TEST(AudioCensorEngine, LevelsMeasureEachSideFrom32AnalyserBytesOfTheProgramme)
 {
     struct Case
     {
-        float programme;
+        float left;
+        float right;
         double volume;
     };
-    for (const Case &c : {Case{0.05f, 1}, Case{0.3f, 0.5}, Case{0.9f, 1}, Case{0, 1}}) {
-        ConstantSource source(c.programme, c.programme);
+    // The level of one side: the RMS of its analyser bytes, times 4.2, clamped.
+    auto expected = [](float programme, double volume) {
+        const double byte = std::floor(128 * (1 + programme * volume));
+        return std::min(1.0, std::abs(byte - 128) / 128 * 4.2);
+    };
+    for (const Case &c : {Case{0.05f, 0.05f, 1}, Case{0.3f, 0.5f, 0.5}, Case{0.9f, 0.9f, 1}, Case{0, 0, 1},
+                          Case{0.2f, 0, 1}, Case{0, 0.12f, 1}, Case{-0.1f, 0.02f, 1}}) {
+        ConstantSource source(c.left, c.right);
         AudioCensorEngine engine;
         engine.update(0, c.volume);
         engine.init(&source);
         render(*engine.ctx(), 1000);
-        const double sample = c.programme * c.volume;
-        const double byte = std::floor(128 * (1 + sample));
-        const double expectedLeft = std::min(1.0, std::abs(byte - 128) / 128 * 4.2);
-        for (int reading = 0; reading < 20; ++reading) {
+        for (int reading = 0; reading < 3; ++reading) {
             const auto levels = engine.getAudioLevels();
-            EXPECT_NEAR(levels.left, expectedLeft, 1e-9) << "programme " << c.programme;
-            EXPECT_GE(levels.right, std::max(0.0, expectedLeft * 0.95 - 0.02));
-            EXPECT_LT(levels.right, std::min(1.0, expectedLeft * 0.95 + 0.02) + 1e-12);
-            EXPECT_LE(levels.right, 1.0);
+            EXPECT_NEAR(levels.left, expected(c.left, c.volume), 1e-9) << c.left << " / " << c.right;
+            EXPECT_NEAR(levels.right, expected(c.right, c.volume), 1e-9) << c.left << " / " << c.right;
         }
     }
+}
+
+TEST(AudioCensorEngine, LevelsFollowEachSideAsTheProgrammeChanges)
+{
+    // A 440 Hz sine on the left, then on the right: each reading shows the side that sounds.
+    veilcast::testing::SineSource sine(440, 0.5);
+    ConstantSource silence(0, 0);
+    struct Swapped : veilcast::media::AudioSource
+    {
+        veilcast::media::AudioSource *inner = nullptr;
+        bool swap = false;
+        std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
+                         veilcast::media::SoundRun &run) noexcept override
+        {
+            const std::size_t count = inner->pull(interleaved, frames, offset, run);
+            for (std::size_t i = 0; i < count; ++i)
+                interleaved[2 * i + (swap ? 0 : 1)] = 0;
+            return count;
+        }
+    } source;
+    source.inner = &sine;
+    AudioCensorEngine engine;
+    engine.init(&source);
+    render(*engine.ctx(), 4800);
+    auto levels = engine.getAudioLevels();
+    EXPECT_GT(levels.left, 0.5) << "32 frames of a 0.5 sine read above 0.5 whatever their phase";
+    EXPECT_EQ(levels.right, 0);
+    source.swap = true;
+    render(*engine.ctx(), 4800);
+    levels = engine.getAudioLevels();
+    EXPECT_EQ(levels.left, 0);
+    EXPECT_GT(levels.right, 0.5);
+    source.inner = &silence;
+    render(*engine.ctx(), 4800);
+    levels = engine.getAudioLevels();
+    EXPECT_EQ(levels.left, 0);
+    EXPECT_EQ(levels.right, 0);
 }
 
 TEST(AudioCensorEngine, TheToneDoesNotMoveTheMeter)

@@ -47,6 +47,13 @@ TEST(AudioGraph, AnalyserReadsTheProgrammeAfterItsGainAndNotTheTone)
     graph.getByteTimeDomainData(bytes);
     for (std::uint8_t byte : bytes)
         EXPECT_EQ(byte, static_cast<int>(std::floor(128 * 1.2)));
+    std::vector<float> leftSide(64);
+    std::vector<float> rightSide(64);
+    graph.getStereoTimeDomainData(leftSide, rightSide);
+    for (std::size_t i = 0; i < 64; ++i) {
+        EXPECT_FLOAT_EQ(leftSide[i], 0.3f);
+        EXPECT_FLOAT_EQ(rightSide[i], 0.1f);
+    }
 
     // In the bleep the tone is in the output and the programme, silenced, is what the analyser shows.
     out = render(graph, 1000);
@@ -64,9 +71,14 @@ TEST(AudioGraph, AnalyserWindowIsTheLatestSamplesOldestFirst)
     const auto out = render(graph, 1000, 333);
     std::vector<float> window(64);
     graph.getFloatTimeDomainData(window);
+    std::vector<float> leftSide(64);
+    std::vector<float> rightSide(64);
+    graph.getStereoTimeDomainData(leftSide, rightSide);
     for (std::size_t i = 0; i < 64; ++i) {
         const std::size_t frame = 1000 - 64 + i;
         EXPECT_FLOAT_EQ(window[i], 0.5f * (out[2 * frame] + out[2 * frame + 1]));
+        EXPECT_FLOAT_EQ(leftSide[i], out[2 * frame]);
+        EXPECT_FLOAT_EQ(rightSide[i], out[2 * frame + 1]);
     }
 }
 

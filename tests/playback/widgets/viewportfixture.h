@@ -46,6 +46,9 @@ struct ViewportHarness
     std::vector<model::Cue> updates;
     std::vector<model::MaskBox> added;
     std::vector<double> skips;
+    std::vector<std::string> deleted;
+    std::vector<model::Cue> duplicated;
+    int deselected = 0;
 
     explicit ViewportHarness(std::vector<model::Cue> initial = {}, const std::string &mode = "studio")
         : cues(std::move(initial))
@@ -74,6 +77,17 @@ struct ViewportHarness
         };
         callbacks.onManualSkip = [this](double ms) {
             skips.push_back(ms);
+        };
+        callbacks.onDeleteCue = [this](const std::string &id) {
+            deleted.push_back(id);
+        };
+        callbacks.onDuplicateCue = [this](const model::Cue &cue) {
+            duplicated.push_back(cue);
+        };
+        callbacks.onDeselect = [this] {
+            ++deselected;
+            selected.reset();
+            viewport.setSelectedCueId(std::nullopt);
         };
         viewport.setCallbacks(callbacks);
     }

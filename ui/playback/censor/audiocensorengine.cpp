@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace veilcast::playback {
 
@@ -17,6 +18,17 @@ constexpr char kInitWarning[] = "The sound output could not be opened for the ce
 constexpr std::size_t kAnalyserWindow = 64;
 constexpr std::size_t kLevelBlock = kAnalyserWindow / 2;
 constexpr double kLevelGain = 4.2;
+
+// The meter's reading of one side: the RMS of the samples as analyser bytes, scaled and clamped.
+double levelOf(std::span<const float> samples)
+{
+    double sum = 0;
+    for (float sample : samples) {
+        const double centred = (dsp::AudioGraph::toAnalyserByte(sample) - 128.0) / 128.0;
+        sum += centred * centred;
+    }
+    return std::clamp(std::sqrt(sum / static_cast<double>(samples.size())) * kLevelGain, 0.0, 1.0);
+}
 
 const char *filterName(model::AudioFilter filter)
 {
@@ -113,20 +125,10 @@ AudioLevels AudioCensorEngine::getAudioLevels()
 {
     if (!m_connected)
         return {};
-    std::array<std::uint8_t, kLevelBlock> bytes{};
-    m_ctx->getByteTimeDomainData(bytes);
-    double sum = 0;
-    for (std::uint8_t byte : bytes) {
-        const double sample = (byte - 128.0) / 128.0;
-        sum += sample * sample;
-    }
-    const double rms = std::sqrt(sum / static_cast<double>(bytes.size()));
-    AudioLevels levels;
-    levels.left = std::clamp(rms * kLevelGain, 0.0, 1.0);
-    // The right level is not measured; it follows the left one with a little movement.
-    std::uniform_real_distribution<double> jitter(-0.02, 0.02);
-    levels.right = std::clamp(levels.left * 0.95 + jitter(m_random), 0.0, 1.0);
-    return levels;
+    std::array<float, kLevelBlock> left{};
+    std::array<float, kLevelBlock> right{};
+    m_ctx->getStereoTimeDomainData(left, right);
+    return {levelOf(left), levelOf(right)};
 }
 
 void AudioCensorEngine::destroy()

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace veilcast::media {
@@ -66,6 +65,8 @@ public:
     // 0 while muted. Schedules nothing: it updates what the interface reads and hands the volume
     // over.
     void update(double timeMs, double volume = 1);
+    // Each side measured on its own from the analyser: the RMS of the oldest 32 of its 64 frames
+    // as bytes, times 4.2, clamped to 0..1. Both 0 while no player's sound runs through the graph.
     AudioLevels getAudioLevels();
     std::string getActiveFilterType() const { return m_activeFilterType; }
     AudioCensorStatus getStatus() const { return {m_isMutedDueToCensor, m_isBleeping}; }
@@ -88,7 +89,6 @@ private:
     bool m_isBleeping = false;
     std::string m_activeFilterType = "none";
     media::AudioSource *m_attachedPlayer = nullptr;
-    std::minstd_rand m_random{std::random_device{}()};
 };
 
 } // namespace veilcast::playback

@@ -48,21 +48,35 @@ void AudioGraph::setSource(media::AudioSource *source)
     }
 }
 
+std::uint8_t AudioGraph::toAnalyserByte(float sample)
+{
+    const double scaled = std::floor(128.0 * (1.0 + static_cast<double>(sample)));
+    return static_cast<std::uint8_t>(std::clamp(scaled, 0.0, 255.0));
+}
+
 void AudioGraph::getFloatTimeDomainData(std::span<float> out)
 {
     const auto &window = m_analyserWindow.read();
     const std::size_t count = std::min(out.size(), m_analyserSize);
-    std::copy_n(window.begin(), count, out.begin());
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = 0.5f * (window[2 * i] + window[2 * i + 1]);
 }
 
 void AudioGraph::getByteTimeDomainData(std::span<std::uint8_t> out)
 {
     const auto &window = m_analyserWindow.read();
     const std::size_t count = std::min(out.size(), m_analyserSize);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double scaled = std::floor(128.0 * (1.0 + static_cast<double>(window[i])));
-        out[i] = static_cast<std::uint8_t>(std::clamp(scaled, 0.0, 255.0));
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = toAnalyserByte(0.5f * (window[2 * i] + window[2 * i + 1]));
+}
+
+void AudioGraph::getStereoTimeDomainData(std::span<float> left, std::span<float> right)
+{
+    const auto &window = m_analyserWindow.read();
+    for (std::size_t i = 0; i < std::min(left.size(), m_analyserSize); ++i)
+        left[i] = window[2 * i];
+    for (std::size_t i = 0; i < std::min(right.size(), m_analyserSize); ++i)
+        right[i] = window[2 * i + 1];
 }
 
 // ---- audio thread ----
@@ -101,15 +115,16 @@ void AudioGraph::renderBlock(float *out, std::size_t frames, std::size_t offset,
                 source->pull(m_programme.data(), frames - done, offset + done, run), frames - done);
             if (pulled == 0)
                 break;
-            m_envelope.render(m_programme.data(), out + done * kChannels, m_monitor.data() + done, pulled,
-                              plan, run);
+            m_envelope.render(m_programme.data(), out + done * kChannels, m_monitor.data() + done * kChannels,
+                              pulled, plan, run);
             done += pulled;
         }
     }
-    m_envelope.renderGap(out + done * kChannels, m_monitor.data() + done, frames - done);
+    m_envelope.renderGap(out + done * kChannels, m_monitor.data() + done * kChannels, frames - done);
 
     for (std::size_t i = 0; i < frames; ++i) {
-        m_ring[m_ringWrite] = m_monitor[i];
+        m_ring[2 * m_ringWrite] = m_monitor[2 * i];
+        m_ring[2 * m_ringWrite + 1] = m_monitor[2 * i + 1];
         m_ringWrite = (m_ringWrite + 1) % m_analyserSize;
     }
     m_position += static_cast<std::int64_t>(frames);
@@ -118,9 +133,12 @@ void AudioGraph::renderBlock(float *out, std::size_t frames, std::size_t offset,
 void AudioGraph::publishAnalyser() noexcept
 {
     auto &window = m_analyserWindow.back();
-    // Oldest first: the ring's write index points at the oldest sample.
-    for (std::size_t i = 0; i < m_analyserSize; ++i)
-        window[i] = m_ring[(m_ringWrite + i) % m_analyserSize];
+    // Oldest first: the ring's write index points at the oldest frame.
+    for (std::size_t i = 0; i < m_analyserSize; ++i) {
+        const std::size_t frame = (m_ringWrite + i) % m_analyserSize;
+        window[2 * i] = m_ring[2 * frame];
+        window[2 * i + 1] = m_ring[2 * frame + 1];
+    }
     m_analyserWindow.publish();
 }
 

@@ -68,11 +68,15 @@ public:
     float programmeGain() const { return m_programmeGain.load(std::memory_order_relaxed); }
     bool toneSounding() const { return m_toneSounding.load(std::memory_order_relaxed); }
 
-    // The analyser: the last analyserSize() samples of the programme after its gain, mixed to
-    // mono (the tone is not in it). Shorter spans take the oldest part of that window.
+    // The analyser: the last analyserSize() frames of the programme after its gain (the tone is
+    // not in it). Shorter spans take the oldest part of that window. The mono forms mix the two
+    // sides; the stereo form fills both sides from one and the same window.
     std::size_t analyserSize() const { return m_analyserSize; }
     void getFloatTimeDomainData(std::span<float> out);
     void getByteTimeDomainData(std::span<std::uint8_t> out);
+    void getStereoTimeDomainData(std::span<float> left, std::span<float> right);
+    // A sample as the byte forms give it: 128 is silence, full scale reaches 0 and 255.
+    static std::uint8_t toAnalyserByte(float sample);
 
     // ---- audio thread ----
     // Fills `frames` interleaved stereo frames.
@@ -91,19 +95,19 @@ private:
     std::atomic<media::AudioSource *> m_source{nullptr};
     std::atomic<std::uint64_t> m_renderSequence{0}; // odd while render() runs
     std::atomic<GraphState> m_state{GraphState::Running};
-    std::atomic<float> m_volume{1};                                 // written by the UI thread
-    std::atomic<std::int64_t> m_framesRendered{0};                  // written by the audio thread only
-    std::atomic<float> m_programmeGain{1};                          // written by the audio thread only
-    std::atomic<bool> m_toneSounding{false};                        // written by the audio thread only
-    Snapshot<std::array<float, kMaxAnalyserSize>> m_analyserWindow; // audio writes, UI reads
+    std::atomic<float> m_volume{1};                // written by the UI thread
+    std::atomic<std::int64_t> m_framesRendered{0}; // written by the audio thread only
+    std::atomic<float> m_programmeGain{1};         // written by the audio thread only
+    std::atomic<bool> m_toneSounding{false};       // written by the audio thread only
+    Snapshot<std::array<float, kMaxAnalyserSize * kChannels>> m_analyserWindow; // audio writes, UI reads
 
     // Audio thread only.
     std::int64_t m_position = 0;
     CensorEnvelope m_envelope;
     std::array<float, kMaxBlock * kChannels> m_programme{};
-    std::array<float, kMaxBlock> m_monitor{};
-    std::array<float, kMaxAnalyserSize> m_ring{};
-    std::size_t m_ringWrite = 0;
+    std::array<float, kMaxBlock * kChannels> m_monitor{};     // interleaved
+    std::array<float, kMaxAnalyserSize * kChannels> m_ring{}; // interleaved
+    std::size_t m_ringWrite = 0;                              // in frames
 };
 
 } // namespace veilcast::playback::dsp

@@ -145,7 +145,8 @@ void CensorEnvelope::render(const float *programme, float *out, float *monitor, 
         const float gain = m_programme.next();
         const float left = programme[2 * i] * gain;
         const float right = programme[2 * i + 1] * gain;
-        monitor[i] = 0.5f * (left + right);
+        monitor[2 * i] = left;
+        monitor[2 * i + 1] = right;
         float tone = 0;
         if (m_toneSounding) {
             tone = m_bleep.next() * static_cast<float>(std::sin(m_phase));
@@ -165,7 +166,7 @@ void CensorEnvelope::render(const float *programme, float *out, float *monitor, 
 void CensorEnvelope::renderGap(float *out, float *monitor, std::size_t frames) noexcept
 {
     std::fill_n(out, frames * media::kOutputChannels, 0.0f);
-    std::fill_n(monitor, frames, 0.0f);
+    std::fill_n(monitor, frames * media::kOutputChannels, 0.0f);
 }
 
 } // namespace veilcast::playback::dsp

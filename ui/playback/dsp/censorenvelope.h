@@ -42,8 +42,8 @@ public:
 
     // One run of programme sound (interleaved stereo, continuous media time as described by
     // `run`) with its censoring applied: `out` gets the programme after its gain plus the tone,
-    // `monitor` the programme after its gain mixed to mono (what the level meter reads). `plan`
-    // may be null: nothing is censored.
+    // `monitor` the programme after its gain without the tone (interleaved stereo, what the level
+    // meter reads). `plan` may be null: nothing is censored.
     void render(const float *programme, float *out, float *monitor, std::size_t frames,
                 const model::CensorPlan *plan, const media::SoundRun &run) noexcept;
     // Frames with no programme: silence, and the envelope holds.

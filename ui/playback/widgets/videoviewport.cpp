@@ -1,7 +1,10 @@
 #include "ui/playback/widgets/videoviewport.h"
 
+#include "ui/model/keyframes.h"
 #include "ui/playback/masks/maskplan.h"
+#include "ui/playback/overlays/boxtoolbaredits.h"
 #include "ui/playback/overlays/overlaytexts.h"
+#include "ui/playback/widgets/boxtoolbar.h"
 #include "ui/playback/widgets/codecnotice.h"
 #include "ui/playback/widgets/playbackoverlays.h"
 #include "ui/playback/widgets/videodropzone.h"
@@ -85,6 +88,9 @@ VideoViewport::VideoViewport(QWidget *parent)
             m_callbacks.onDropFiles(files);
     };
 
+    m_boxToolbar = new BoxToolbar(this);
+    m_boxToolbar->hide();
+
     m_notice = new CodecNotice(this);
     m_notice->onDismiss = [this] {
         m_error.reset();
@@ -111,6 +117,28 @@ void VideoViewport::setCallbacks(Callbacks callbacks)
         m_dropZone->setOpenMovieFolder([this] { m_callbacks.onOpenMovieFolder(); });
     else
         m_dropZone->setOpenMovieFolder({});
+
+    BoxToolbar::Callbacks toolbar;
+    toolbar.onUpdateCue = [this](const model::Cue &cue) {
+        if (m_callbacks.onUpdateCue)
+            m_callbacks.onUpdateCue(cue);
+    };
+    toolbar.onDeleteCue = [this](const std::string &id) {
+        if (m_callbacks.onDeleteCue)
+            m_callbacks.onDeleteCue(id);
+    };
+    if (m_callbacks.onDuplicateCue)
+        toolbar.onDuplicateCue = [this](const model::Cue &cue) {
+            m_callbacks.onDuplicateCue(cue);
+        };
+    toolbar.onClose = [this] {
+        if (m_callbacks.onDeselect)
+            m_callbacks.onDeselect();
+        else if (m_callbacks.onSelectCue)
+            m_callbacks.onSelectCue(std::nullopt);
+    };
+    m_boxToolbar->setCallbacks(std::move(toolbar));
+    updateBoxToolbar();
 }
 
 void VideoViewport::setVideoSource(const QString &source)
@@ -150,6 +178,7 @@ void VideoViewport::setCurrentTimeMs(double timeMs)
         return;
     m_timeMs = timeMs;
     updateOverlayState();
+    updateBoxToolbar();
     // A new clock reading while paused is a seek or a step: its frame is on its way.
     if (!m_playing)
         refreshFrame();
@@ -181,6 +210,7 @@ void VideoViewport::setCues(std::vector<model::Cue> cues, model::CensorPlanPtr p
     m_plan = plan ? std::move(plan)
                   : std::make_shared<const model::CensorPlan>(model::CensorPlan::build(m_cues));
     updateOverlayState();
+    updateBoxToolbar();
     update();
 }
 
@@ -201,6 +231,7 @@ void VideoViewport::setSelectedCueId(const std::optional<std::string> &id)
     if (id == m_selectedCueId)
         return;
     m_selectedCueId = id;
+    updateBoxToolbar();
     update();
 }
 
@@ -261,6 +292,7 @@ void VideoViewport::refresh()
         m_frame = std::move(frame);
         m_idleTicks = 0;
         updateOverlayState();
+        updateBoxToolbar();
         update();
     } else if (!m_playing && ++m_idleTicks >= kSettleTicks) {
         m_refresh.stop();
@@ -303,6 +335,38 @@ void VideoViewport::updateStudioControls()
     m_hint->move(m_compareToggle->geometry().right() + 8,
                  m_picture.top() + 12 + (m_compareToggle->height() - m_hint->height()) / 2);
     m_hint->setVisible(visible && !m_compare);
+    updateBoxToolbar();
+    if (m_notice->isVisible())
+        m_notice->raise();
+}
+
+void VideoViewport::updateBoxToolbar()
+{
+    const model::Cue *selected = nullptr;
+    if (m_selectedCueId)
+        for (const model::Cue &cue : m_cues)
+            if (cue.id() == *m_selectedCueId) {
+                selected = &cue;
+                break;
+            }
+    if (!studioMode() || !showingVideo() || m_picture.isEmpty() || !selected || selected->type() != "video"
+        || !selected->hasBox()) {
+        m_boxToolbar->hide();
+        return;
+    }
+    // The box as the picture on screen shows it, so the toolbar travels with the drawn mask.
+    const double timeMs = pictureTimeMs();
+    const model::MaskBox box = model::getBoxAtTime(*selected, timeMs);
+    m_boxToolbar->setState(*selected, box, timeMs);
+    const ToolbarPlacement placement = boxToolbarPlacement(box, m_picture.width(), m_picture.height());
+    const QSize size = m_boxToolbar->sizeHint();
+    const double top = placement.below ? placement.edgeY : placement.edgeY - size.height();
+    m_boxToolbar->setGeometry(
+        static_cast<int>(std::lround(m_picture.left() + placement.centreX - size.width() / 2.0)),
+        static_cast<int>(std::lround(m_picture.top() + top)), size.width(), size.height());
+    m_boxToolbar->show();
+    // Over the status overlays, which let presses through to the picture; under the codec notice.
+    m_boxToolbar->raise();
     if (m_notice->isVisible())
         m_notice->raise();
 }

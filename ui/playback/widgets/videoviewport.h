@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace veilcast::playback {
 
+class BoxToolbar;
 class CodecNotice;
 class PlaybackOverlays;
 class VideoDropZone;
@@ -46,6 +47,11 @@ public:
         std::function<void()> onOpenVideoFile;
         std::function<void()> onOpenMovieFolder; // the drop area offers the folder button while set
         std::function<void(const QStringList &)> onDropFiles;
+        // From the box toolbar: delete by id, duplicate (the button is left out while unset) and
+        // deselect (onSelectCue with none while unset).
+        std::function<void(const std::string &)> onDeleteCue;
+        std::function<void(const model::Cue &)> onDuplicateCue;
+        std::function<void()> onDeselect;
     };
 
     explicit VideoViewport(QWidget *parent = nullptr);
@@ -94,6 +100,7 @@ public:
     CodecNotice *codecNotice() const { return m_notice; }
     QPushButton *compareToggle() const { return m_compareToggle; }
     QLabel *studioHint() const { return m_hint; }
+    BoxToolbar *boxToolbar() const { return m_boxToolbar; }
 
 Q_SIGNALS:
     // Once each: the first time the viewport is painted, and the first time with a video frame.
@@ -114,6 +121,8 @@ private:
     void updateLayout();
     void updateOverlayState();
     void updateStudioControls();
+    // Shows the box toolbar beside the selected video cue's box as the picture now shows it.
+    void updateBoxToolbar();
     void apply(const EditIntents &intents);
     PointerScene scene() const;
     model::Point surfacePoint(const QPointF &widgetPoint) const;
@@ -155,6 +164,7 @@ private:
     CodecNotice *m_notice = nullptr;
     QPushButton *m_compareToggle = nullptr;
     QLabel *m_hint = nullptr;
+    BoxToolbar *m_boxToolbar = nullptr;
 };
 
 } // namespace veilcast::playback
