@@ -1,8 +1,9 @@
 // The studio window with the demo, captured by `veilcast --capture` at 5 s (no mask), 24 s
 // (blur) and 34 s (mosaic) in movie and studio mode (not inside the skip from 8 s to 13 s, which
 // the player never shows). The pictures stay in the build folder
-// (screenshots/) for people to look at. In a 1280 x 800 window the 1280 x 720 demo is shown at
-// its own size, so the captures can be held against the decoded frames pixel for pixel.
+// (screenshots/) for people to look at. In a 1280 x 1200 window the 1280 x 720 demo is shown at
+// its own size, so the captures can be held against the decoded frames pixel for pixel. The window
+// is tall enough for the menu bar, the studio's timeline and the transport beside a 720-line picture.
 #include "imagechecks.h"
 #include "tests/support/process.h"
 
@@ -16,7 +17,7 @@ using namespace veilcast::testsupport;
 namespace {
 
 constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+constexpr int kHeight = 1200;
 
 const QString kBuild = QStringLiteral(VEILCAST_BINARY_DIR);
 
@@ -60,11 +61,14 @@ QImage rawFrame(int seconds)
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
-// The picture: the 16:9 area of the viewport, found by its first row that is not background.
+// The picture: the 16:9 area of the viewport, found under the menu bar by its first row that is not
+// background.
 QPoint pictureOrigin(const QImage &shot)
 {
     const QRgb background = qRgb(0x05, 0x05, 0x07);
     int top = 0;
+    while (top < shot.height() && shot.pixel(shot.width() / 2, top) != background)
+        ++top;
     while (top < shot.height() && shot.pixel(shot.width() / 2, top) == background)
         ++top;
     return QPoint(0, top);

@@ -67,7 +67,7 @@ TEST(StudioController, CuesItCannotApplyAreReportedOnceAndKept)
     StudioController controller(std::make_unique<FakePlayback>());
     QStringList warnings;
     QObject::connect(&controller, &StudioController::noticePosted,
-                     [&](int, const QString &text, const QString &type, const QString &) {
+                     [&](const QString &, const QString &text, const QString &type, const QString &) {
                          if (type == "warning")
                              warnings << text;
                      });
@@ -86,7 +86,7 @@ TEST(StudioController, EveryChangeCanBeUndoneAndTheLabelledOnesAreAnnounced)
     StudioController controller(std::make_unique<FakePlayback>());
     QStringList infos;
     QObject::connect(&controller, &StudioController::noticePosted,
-                     [&](int, const QString &text, const QString &type, const QString &action) {
+                     [&](const QString &, const QString &text, const QString &type, const QString &action) {
                          if (type == "info" && action == "Undo")
                              infos << text;
                      });

@@ -21,7 +21,7 @@ struct Notices
 {
     struct One
     {
-        int id;
+        std::string id;
         std::string message, type, action;
     };
     std::vector<One> all;
@@ -29,8 +29,8 @@ struct Notices
     explicit Notices(StudioController &controller)
     {
         QObject::connect(&controller, &StudioController::noticePosted,
-                         [this](int id, const QString &message, const QString &type, const QString &action) {
-                             all.push_back({id, message.toStdString(), type.toStdString(), action.toStdString()});
+                         [this](const QString &id, const QString &message, const QString &type, const QString &action) {
+                             all.push_back({id.toStdString(), message.toStdString(), type.toStdString(), action.toStdString()});
                          });
     }
     std::vector<std::string> texts() const
@@ -154,15 +154,15 @@ TEST(StudioOperations, TheUndoButtonUndoesTheNewestChange)
 {
     Studio studio;
     studio.controller.onAddQuickCue({"bleep"});
-    const int undoNotice = studio.notices.all.front().id;
+    const std::string undoNotice = studio.notices.all.front().id;
     model::Cue edited = studio.controller.project().cues()[0];
     edited.setLabel("Changed");
     studio.controller.onUpdateCue(edited); // unlabelled, after the labelled one
 
-    studio.controller.runNoticeAction(undoNotice);
+    studio.controller.runToastAction(undoNotice);
     ASSERT_EQ(studio.controller.project().cues().size(), 1u);
     EXPECT_EQ(*studio.controller.project().cues()[0].label(), "New BLEEP") << "the later edit was undone";
-    studio.controller.runNoticeAction(undoNotice); // the button acts once
+    studio.controller.runToastAction(undoNotice); // the button acts once
     EXPECT_EQ(studio.controller.project().cues().size(), 1u);
 }
 
@@ -257,6 +257,7 @@ TEST(StudioOperations, KeysReachTheOperations)
 TEST(StudioOperations, OpeningFilesSaysWhatCameInAndBadFilesChangeNothing)
 {
     Studio studio;
+    studio.fake->duration = 0; // no media yet: a document's length counts
     testsupport::TempDir dir;
     auto write = [&](const char *name, const std::string &text) {
         std::ofstream(dir.path() / name, std::ios::binary) << text;

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -12,8 +14,12 @@ namespace veilcast::workspace {
 namespace {
 
 constexpr int kRefreshMs = 16;
-// Notices older than this many keep no action: the stack shows four at most.
-constexpr int kKeptNoticeActions = 16;
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 } // namespace
 
@@ -23,6 +29,7 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
     , m_playback(std::move(playback))
     , m_host(host)
     , m_dialogs(dialogs)
+    , m_toasts(std::random_device{}())
     , m_history({}, ProjectHistory::kDefaultMaxHistory, [this](const std::string &label) {
         // "Undo" undoes the newest change, whichever that is by the time it is pressed.
         notify(Notice{label, "info", std::string("Undo"), [this] { onUndo(); }});
@@ -30,6 +37,13 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
 {
     // While playing, the playback step and the views follow the display refresh; otherwise
     // only the player's notifications (ready, a seek's position, the end) wake the studio.
+    m_toastExpiry.setSingleShot(true);
+    connect(&m_toastExpiry, &QTimer::timeout, this, [this] {
+        if (m_toasts.expire(nowMs()))
+            toastsMoved();
+        else if (auto next = m_toasts.nextExpiryMs())
+            m_toastExpiry.start(std::max(1, static_cast<int>(*next - nowMs())));
+    });
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &StudioController::refresh);
@@ -51,6 +65,8 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
 StudioController::~StudioController()
 {
     m_playback->setWakeCallback({});
+    if (m_frames)
+        m_frames->setWakeCallback({});
 }
 
 void StudioController::refresh()
@@ -176,12 +192,17 @@ bool StudioController::isAudioCensored() const
     });
 }
 
+double StudioController::durationMs() const
+{
+    return m_playback->durationMs() > 0 ? m_playback->durationMs() : m_durationMs;
+}
+
 ShortcutContext StudioController::shortcutContext() const
 {
     ShortcutContext context;
     context.playing = m_playback->isPlaying();
     context.timeMs = m_playback->currentTimeMs();
-    context.durationMs = m_durationMs;
+    context.durationMs = durationMs();
     context.rate = m_playback->rate();
     context.mode = m_settings.mode;
     context.selectedCueId = m_selectedCueId;
@@ -219,7 +240,7 @@ void StudioController::onSeekMs(double timeMs)
 {
     if (!std::isfinite(timeMs))
         return;
-    m_playback->seekMs(std::clamp(timeMs, 0.0, std::max(0.0, m_durationMs)));
+    m_playback->seekMs(std::clamp(timeMs, 0.0, std::max(0.0, durationMs())));
     Q_EMIT playbackChanged();
 }
 
@@ -365,13 +386,13 @@ void StudioController::onSetOutPointMs(std::optional<double> timeMs)
 
 void StudioController::notify(Notice notice)
 {
-    const int id = ++m_lastNoticeId;
+    const std::string id = m_toasts.push(notice.message, notice.type, notice.actionLabel, nowMs());
     if (notice.action && notice.actionLabel)
-        m_noticeActions[id] = std::move(notice.action);
-    while (!m_noticeActions.empty() && m_noticeActions.begin()->first <= id - kKeptNoticeActions)
-        m_noticeActions.erase(m_noticeActions.begin());
-    Q_EMIT noticePosted(id, QString::fromStdString(notice.message), QString::fromStdString(notice.type),
+        m_toastActions[id] = std::move(notice.action);
+    Q_EMIT noticePosted(QString::fromStdString(id), QString::fromStdString(notice.message),
+                        QString::fromStdString(notice.type),
                         notice.actionLabel ? QString::fromStdString(*notice.actionLabel) : QString());
+    toastsMoved();
 }
 
 void StudioController::notify(const QString &message, const char *type)
@@ -379,15 +400,37 @@ void StudioController::notify(const QString &message, const char *type)
     notify(Notice{message.toStdString(), type, std::nullopt, {}});
 }
 
-void StudioController::runNoticeAction(int noticeId)
+void StudioController::toastsMoved()
 {
-    auto it = m_noticeActions.find(noticeId);
-    if (it == m_noticeActions.end())
+    // Actions live as long as their toasts.
+    for (auto it = m_toastActions.begin(); it != m_toastActions.end();) {
+        const bool shown = std::any_of(m_toasts.toasts().begin(), m_toasts.toasts().end(),
+                                       [&](const Toast &toast) { return toast.id == it->first; });
+        it = shown ? std::next(it) : m_toastActions.erase(it);
+    }
+    if (auto next = m_toasts.nextExpiryMs())
+        m_toastExpiry.start(std::max(1, static_cast<int>(*next - nowMs())));
+    else
+        m_toastExpiry.stop();
+    Q_EMIT toastsChanged();
+}
+
+void StudioController::runToastAction(const std::string &toastId)
+{
+    auto it = m_toastActions.find(toastId);
+    if (it == m_toastActions.end())
         return;
-    // Once only: the button goes away with its notice.
     std::function<void()> action = std::move(it->second);
-    m_noticeActions.erase(it);
+    m_toastActions.erase(it);
+    m_toasts.dismiss(toastId);
+    toastsMoved();
     action();
+}
+
+void StudioController::dismissToast(const std::string &toastId)
+{
+    m_toasts.dismiss(toastId);
+    toastsMoved();
 }
 
 // ---- the key table --------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
+#include "ui/playback/engine/framerequester.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/subtitles/core/subtitletracks.h"
 #include "ui/workspace/core/cueoperations.h"
 #include "ui/workspace/core/keyboardshortcuts.h"
 #include "ui/workspace/core/projecthistory.h"
 #include "ui/workspace/core/studiolayout.h"
+#include "ui/workspace/core/toastqueue.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiodialogs.h"
@@ -74,7 +76,8 @@ public:
     const QString &mediaSource() const { return m_mediaSource; }
     // The video on disk whose companion document Ctrl+S writes; empty for the demo.
     const QString &diskVideoPath() const { return m_diskVideoPath; }
-    double durationMs() const { return m_durationMs; }
+    // The media's length: the player's once it knows it, else the document's.
+    double durationMs() const;
     double currentTimeMs() const { return m_playback->currentTimeMs(); }
     double volume() const { return m_volume; }
     bool isMuted() const { return m_muted; }
@@ -88,6 +91,9 @@ public:
     ShortcutContext shortcutContext() const;
     PlaybackPort &playback() { return *m_playback; }
     const PlaybackPort &playback() const { return *m_playback; }
+
+    // Draws the frame at a time onto a surface, for previews, from a second decoder of the media.
+    void requestFrame(double seconds, std::shared_ptr<media::FrameSurface> surface, std::function<void()> onDrawn);
 
     // --- Media, documents and subtitles.
     // A file chosen or dropped alone: subtitles (.srt, .vtt), a censor document (.json) or media.
@@ -153,9 +159,12 @@ public:
     // One step of the global key table.
     void runShortcut(const ShortcutStep &step);
 
-    // Notifications: shown by the toast stack; `runNoticeAction` presses a notice's button.
+    // Notifications: at most four shown by the toast stack, each gone after 4500 ms.
     void notify(Notice notice);
-    void runNoticeAction(int noticeId);
+    const std::vector<Toast> &toasts() const { return m_toasts.toasts(); }
+    // The toast's button: runs its action once, then the toast goes.
+    void runToastAction(const std::string &toastId);
+    void dismissToast(const std::string &toastId);
 
 Q_SIGNALS:
     void projectChanged();
@@ -168,8 +177,10 @@ Q_SIGNALS:
     // In and out points, track switches, visibility, timeline, dialogs.
     void layoutChanged();
     void fullscreenToggleRequested();
-    // A notification for the toast stack: `noticeId` names its action for runNoticeAction.
-    void noticePosted(int noticeId, const QString &message, const QString &type, const QString &actionLabel);
+    void toastsChanged();
+    // Every notification as it is raised (the toast stack shows the newest four).
+    void noticePosted(const QString &toastId, const QString &message, const QString &type,
+                      const QString &actionLabel);
 
 private:
     void refresh();
@@ -185,10 +196,14 @@ private:
     void openSubtitleFile(const QString &path);
     void openDocumentFile(const QString &path);
     void notify(const QString &message, const char *type);
+    void toastsMoved();
 
     std::unique_ptr<PlaybackPort> m_playback;
     bridge::HostChannel *m_host;  // not owned
     StudioDialogs *m_dialogs;     // not owned
+    ToastQueue m_toasts;
+    std::map<std::string, std::function<void()>> m_toastActions;
+    QTimer m_toastExpiry;
     ProjectHistory m_history;
     model::CensorPlanPtr m_plan;
     std::vector<model::Cue> m_pictureCues;
@@ -206,9 +221,8 @@ private:
     TrackSwitches m_switches;
     StudioLayout m_layout;
     std::set<StudioDialog> m_openDialogs;
-    std::map<int, std::function<void()>> m_noticeActions;
-    int m_lastNoticeId = 0;
     QTimer m_refresh;
+    std::unique_ptr<media::FrameRequester> m_frames; // made with the first media
     DemoLoader m_demo;
     bool m_reportedFailure = false;
     std::atomic<bool> m_wakePending{false};

@@ -27,7 +27,7 @@ CueContext StudioController::cueContext() const
 {
     CueContext context;
     context.points = m_points;
-    context.durationMs = m_durationMs;
+    context.durationMs = durationMs();
     context.currentTimeMs = m_playback->currentTimeMs();
     context.defaultBlurRadius = m_settings.defaultBlurRadius;
     context.wallClockMs = wallClockMs();

@@ -6,6 +6,7 @@
 #include "ui/subtitles/core/srtformat.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -67,9 +68,23 @@ void StudioController::useMedia(const QString &path, bool fromDisk)
     next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
     // The player starts as soon as the media can play (the pending autoplay).
     m_playback->openMedia(path.toStdString(), 0);
+    if (!m_frames) {
+        m_frames = std::make_unique<media::FrameRequester>();
+        m_frames->setWakeCallback([this] {
+            QMetaObject::invokeMethod(this, [this] { m_frames->processEvents(); }, Qt::QueuedConnection);
+        });
+    }
+    m_frames->setSource(path.toStdString());
     setProject(std::move(next));
     Q_EMIT mediaChanged();
     Q_EMIT playbackChanged();
+}
+
+void StudioController::requestFrame(double seconds, std::shared_ptr<media::FrameSurface> surface,
+                                    std::function<void()> onDrawn)
+{
+    if (m_frames)
+        m_frames->requestFrame(seconds, std::move(surface), std::move(onDrawn));
 }
 
 void StudioController::openSubtitleFile(const QString &path)

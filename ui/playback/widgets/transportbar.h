@@ -3,6 +3,7 @@
 #include "ui/model/cue.h"
 #include "ui/playback/censor/audiocensorengine.h"
 #include "ui/playback/engine/framesurface.h"
+#include "ui/playback/widgets/hoverpreviewcard.h"
 #include "ui/playback/widgets/miniseekbar.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class QSlider;
 namespace veilcast::playback {
 
 class AudioLevelMeter;
-class HoverPreviewCard;
 class SpeedMenu;
 
 // Everything the transport bar shows, as the controller has it.

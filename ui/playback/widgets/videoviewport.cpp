@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace veilcast::playback {
@@ -439,6 +440,9 @@ void VideoViewport::mousePressEvent(QMouseEvent *event)
         m_wipeDragging = true;
         return;
     }
+    if (m_callbacks.onBeginGesture)
+        m_callbacks.onBeginGesture();
+    m_gestureOpen = true;
     apply(m_editor.press(scene(), surfacePoint(event->position())));
     update();
 }
@@ -470,9 +474,12 @@ void VideoViewport::mouseReleaseEvent(QMouseEvent *event)
         m_wipeDragging = false;
         return;
     }
-    if (!studioMode() || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
-    apply(m_editor.release());
+    if (studioMode())
+        apply(m_editor.release());
+    if (std::exchange(m_gestureOpen, false) && m_callbacks.onEndGesture)
+        m_callbacks.onEndGesture();
     update();
 }
 

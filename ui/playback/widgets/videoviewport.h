@@ -52,6 +52,9 @@ public:
         std::function<void(const std::string &)> onDeleteCue;
         std::function<void(const model::Cue &)> onDuplicateCue;
         std::function<void()> onDeselect;
+        // A press and its release on the picture: the moves between them are one edit.
+        std::function<void()> onBeginGesture;
+        std::function<void()> onEndGesture;
     };
 
     explicit VideoViewport(QWidget *parent = nullptr);
@@ -153,6 +156,7 @@ private:
     bool m_compare = false;
     double m_wipePercent = 50;
     bool m_wipeDragging = false;
+    bool m_gestureOpen = false; // a press whose release ends the edit
     bool m_paintedOnce = false;
     bool m_paintedFrame = false;
     bool m_playing = false;

@@ -1,10 +1,12 @@
 #include "ui/workspace/widgets/mainwindow.h"
 
 #include "ui/model/identity.h"
+#include "ui/playback/widgets/cueinspector.h"
+#include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
-#include "ui/workspace/widgets/plaintransport.h"
+#include "ui/workspace/widgets/toaststack.h"
 #include "ui/workspace/widgets/studiobindings.h"
 #include "ui/workspace/widgets/timelinedivider.h"
 
@@ -23,12 +25,6 @@
 #include <algorithm>
 
 namespace veilcast::workspace {
-
-namespace {
-
-constexpr int kInspectorWidth = 320;
-
-} // namespace
 
 MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     : QMainWindow(parent)
@@ -53,13 +49,9 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     pictureRow->setContentsMargins(0, 0, 0, 0);
     pictureRow->setSpacing(0);
     m_viewport = new playback::VideoViewport(area);
-    m_inspectorSlot = new QWidget(area);
-    m_inspectorSlot->setObjectName(QStringLiteral("inspectorSlot"));
-    m_inspectorSlot->setFixedWidth(kInspectorWidth);
-    m_inspectorSlot->setLayout(new QVBoxLayout);
-    m_inspectorSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    m_inspector = new playback::CueInspector(area);
     pictureRow->addWidget(m_viewport, 1);
-    pictureRow->addWidget(m_inspectorSlot);
+    pictureRow->addWidget(m_inspector);
     column->addLayout(pictureRow, 1);
 
     m_divider = new TimelineDivider(area);
@@ -73,7 +65,7 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     m_timelineSlot->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_timelineSlot);
 
-    m_transport = new PlainTransport(area);
+    m_transport = new playback::TransportBar(area);
     column->addWidget(m_transport);
     setCentralWidget(area);
 
@@ -88,11 +80,15 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         "QPushButton:hover { background: rgba(39,39,42,0.95); color: white; }"));
     connect(m_visibilityButton, &QPushButton::clicked, &m_controller, &StudioController::onCycleUiVisibility);
 
+    m_toasts = new ToastStack(this);
+
     buildMenus();
     controller.setDialogs(&m_dialogs);
     new KeyboardHandler(controller, *this); // owned by the window
     bindViewport(controller, *m_viewport);
     bindTransport(controller, *m_transport);
+    bindInspector(controller, *m_inspector);
+    bindToasts(controller, *m_toasts);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
@@ -168,8 +164,6 @@ void MainWindow::applyLayout()
     m_divider->setVisible(timeline);
     m_timelineSlot->setVisible(timeline);
     m_timelineSlot->setFixedHeight(layout.timelineHeight);
-    m_inspectorSlot->setVisible(StudioLayout::showsInspector(mode, m_controller.selectedCue() != nullptr)
-                                && !m_inspectorSlot->layout()->isEmpty());
     placeOverlays();
 }
 

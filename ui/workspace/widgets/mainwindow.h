@@ -7,14 +7,16 @@
 class QPushButton;
 
 namespace veilcast::playback {
+class CueInspector;
+class TransportBar;
 class VideoViewport;
-}
+} // namespace veilcast::playback
 
 namespace veilcast::workspace {
 
-class PlainTransport;
 class StudioController;
 class TimelineDivider;
+class ToastStack;
 
 // The studio's one window: a composition root that lays out the views, binds them to the
 // controller, follows the controller's layout and takes files dropped anywhere on it.
@@ -33,8 +35,8 @@ public:
     void showRequestedMedia(const QString &path);
 
     playback::VideoViewport *viewport() const { return m_viewport; }
-    PlainTransport *transport() const { return m_transport; }
-    QWidget *inspectorSlot() const { return m_inspectorSlot; }
+    playback::TransportBar *transport() const { return m_transport; }
+    playback::CueInspector *inspector() const { return m_inspector; }
     QWidget *timelineSlot() const { return m_timelineSlot; }
 
 protected:
@@ -54,11 +56,12 @@ private:
     NativeDialogs m_dialogs{*this};
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
-    QWidget *m_inspectorSlot = nullptr;
+    playback::CueInspector *m_inspector = nullptr;
     TimelineDivider *m_divider = nullptr;
     QWidget *m_timelineSlot = nullptr;
-    PlainTransport *m_transport = nullptr;
+    playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
+    ToastStack *m_toasts = nullptr;
 };
 
 } // namespace veilcast::workspace

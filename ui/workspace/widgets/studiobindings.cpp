@@ -2,7 +2,9 @@
 
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/studiocontroller.h"
-#include "ui/workspace/widgets/plaintransport.h"
+#include "ui/playback/widgets/cueinspector.h"
+#include "ui/playback/widgets/transportbar.h"
+#include "ui/workspace/widgets/toaststack.h"
 
 namespace veilcast::workspace {
 
@@ -17,6 +19,21 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     };
     callbacks.onUpdateCue = [&controller](const model::Cue &cue) {
         controller.onUpdateCue(cue);
+    };
+    callbacks.onDeleteCue = [&controller](const std::string &id) {
+        controller.onDeleteCue(id);
+    };
+    callbacks.onDuplicateCue = [&controller](const model::Cue &cue) {
+        controller.onDuplicateCue(cue);
+    };
+    callbacks.onDeselect = [&controller] {
+        controller.onDeselect();
+    };
+    callbacks.onBeginGesture = [&controller] {
+        controller.beginGesture();
+    };
+    callbacks.onEndGesture = [&controller] {
+        controller.endGesture();
     };
     callbacks.onManualSkip = [&controller](double ms) {
         controller.onManualSkip(ms);
@@ -72,20 +89,127 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     playback();
 }
 
-void bindTransport(StudioController &controller, PlainTransport &transport)
+void bindTransport(StudioController &controller, playback::TransportBar &transport)
 {
-    transport.onTogglePlay = [&controller] {
+    playback::TransportCallbacks callbacks;
+    callbacks.onTogglePlay = [&controller] {
         controller.onTogglePlay();
     };
-    transport.onSeekMs = [&controller](double ms) {
+    callbacks.onSeekMs = [&controller](double ms) {
         controller.onSeekMs(ms);
     };
-    auto playback = [&controller, &transport] {
-        const PlaybackPort &port = controller.playback();
-        transport.setState(port.isPlaying(), port.currentTimeMs(), port.durationMs());
+    callbacks.onVolumeChange = [&controller](double volume) {
+        controller.onVolumeChange(volume);
     };
-    QObject::connect(&controller, &StudioController::playbackChanged, &transport, playback);
-    playback();
+    callbacks.onToggleMute = [&controller] {
+        controller.onToggleMute();
+    };
+    callbacks.onSetAutoSkip = [&controller](bool on) {
+        controller.onSetAutoSkip(on);
+    };
+    callbacks.onAddQuickCue = [&controller](const std::string &kind) {
+        controller.onAddQuickCue({kind});
+    };
+    callbacks.onToggleFullscreen = [&controller] {
+        controller.onToggleFullscreen();
+    };
+    callbacks.onPlaybackRateChange = [&controller](double rate) {
+        controller.onPlaybackRateChange(rate);
+    };
+    callbacks.onToggleTimeline = [&controller] {
+        controller.onToggleTimeline();
+    };
+    callbacks.onOpenSubtitleMenu = [&controller] {
+        controller.openDialog(StudioDialog::Subtitles);
+    };
+    callbacks.getAudioLevels = [&controller] {
+        const auto [left, right] = controller.playback().audioLevels();
+        return playback::AudioLevels{left, right};
+    };
+    callbacks.onRequestFrame = [&controller](double seconds, std::shared_ptr<media::FrameSurface> surface,
+                                             std::function<void()> onDrawn) {
+        controller.requestFrame(seconds, std::move(surface), std::move(onDrawn));
+    };
+    transport.setCallbacks(std::move(callbacks));
+
+    // One state for the bar, cheap to hand over on every display refresh: the bar updates only
+    // what changed.
+    auto state = [&controller, &transport] {
+        const PlaybackPort &port = controller.playback();
+        playback::TransportState value = transport.state();
+        value.isPlaying = port.isPlaying();
+        value.currentTimeMs = port.currentTimeMs();
+        value.durationMs = controller.durationMs();
+        value.volume = controller.volume();
+        value.isMuted = controller.isMuted();
+        value.mode = controller.settings().mode;
+        value.autoSkip = controller.settings().autoSkip;
+        value.playbackRate = port.rate();
+        value.isAudioCensored = controller.isAudioCensored();
+        value.audioFilterType = port.audioFilterType();
+        value.isTimelineVisible = controller.layout().showsTimeline(controller.settings().mode);
+        value.hasActiveSubtitleTrack = controller.subtitleTracks().activeTrack() != nullptr;
+        value.videoSource = controller.mediaSource();
+        if (port.videoWidth() > 0 && port.videoHeight() > 0) {
+            value.videoWidth = port.videoWidth();
+            value.videoHeight = port.videoHeight();
+        }
+        transport.setState(value);
+    };
+    auto cues = [&controller, &transport] {
+        playback::TransportState value = transport.state();
+        value.cues = controller.project().cues();
+        transport.setState(value);
+    };
+    for (auto signal : {&StudioController::playbackChanged, &StudioController::settingsChanged,
+                        &StudioController::layoutChanged, &StudioController::mediaChanged,
+                        &StudioController::subtitlesChanged})
+        QObject::connect(&controller, signal, &transport, state);
+    QObject::connect(&controller, &StudioController::projectChanged, &transport, cues);
+    cues();
+    state();
+}
+
+void bindInspector(StudioController &controller, playback::CueInspector &inspector)
+{
+    playback::CueInspector::Callbacks callbacks;
+    callbacks.onUpdateCue = [&controller](const model::Cue &cue) {
+        controller.onUpdateCue(cue);
+    };
+    callbacks.onDeleteCue = [&controller](const std::string &id) {
+        controller.onDeleteCue(id);
+    };
+    callbacks.onDuplicateCue = [&controller](const model::Cue &cue) {
+        controller.onDuplicateCue(cue);
+    };
+    callbacks.onClose = [&controller] {
+        controller.onDeselect();
+    };
+    inspector.setCallbacks(std::move(callbacks));
+    auto show = [&controller, &inspector] {
+        const model::Cue *cue = controller.selectedCue();
+        const bool shown = StudioLayout::showsInspector(controller.settings().mode, cue != nullptr);
+        inspector.setCue(shown ? std::optional<model::Cue>(*cue) : std::nullopt);
+    };
+    for (auto signal :
+         {&StudioController::projectChanged, &StudioController::selectionChanged, &StudioController::settingsChanged})
+        QObject::connect(&controller, signal, &inspector, show);
+    show();
+}
+
+void bindToasts(StudioController &controller, ToastStack &toasts)
+{
+    toasts.onAction = [&controller](const std::string &id) {
+        controller.runToastAction(id);
+    };
+    toasts.onDismiss = [&controller](const std::string &id) {
+        controller.dismissToast(id);
+    };
+    auto show = [&controller, &toasts] {
+        toasts.setToasts(controller.toasts());
+    };
+    QObject::connect(&controller, &StudioController::toastsChanged, &toasts, show);
+    show();
 }
 
 } // namespace veilcast::workspace

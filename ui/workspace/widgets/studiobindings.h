@@ -1,17 +1,21 @@
 #pragma once
 
 namespace veilcast::playback {
+class CueInspector;
+class TransportBar;
 class VideoViewport;
-}
+} // namespace veilcast::playback
 
 namespace veilcast::workspace {
 
-class PlainTransport;
 class StudioController;
+class ToastStack;
 
 // Wires a view to the controller: values flow in through the controller's signals, the view's
 // intents go out to its operations.
 void bindViewport(StudioController &controller, playback::VideoViewport &viewport);
-void bindTransport(StudioController &controller, PlainTransport &transport);
+void bindTransport(StudioController &controller, playback::TransportBar &transport);
+void bindInspector(StudioController &controller, playback::CueInspector &inspector);
+void bindToasts(StudioController &controller, ToastStack &toasts);
 
 } // namespace veilcast::workspace
