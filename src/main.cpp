@@ -194,6 +194,7 @@ int main(int argc, char **argv)
         controller.onLoadDemo();
 
     traceStartup(window);
-    window.show();
+    // The window takes the keyboard at start, so the studio's keys act before any click.
+    window.bringToFront();
     return QApplication::exec();
 }

@@ -23,7 +23,8 @@ TEST(SubtitleTracks, TheActiveTrackIsTheFlaggedOneWithTheActiveId)
     tracks.appendActive({"c", "C", {{"4", 5, 9, "fourth"}}, false});
     ASSERT_EQ(tracks.activeSubtitles().size(), 1u);
     EXPECT_EQ(tracks.activeSubtitles()[0].text, "fourth");
-    EXPECT_EQ(std::count_if(tracks.tracks.begin(), tracks.tracks.end(), [](auto &t) { return t.isActive; }), 1);
+    EXPECT_EQ(std::count_if(tracks.tracks.begin(), tracks.tracks.end(), [](auto &t) { return t.isActive; }),
+              1);
 
     tracks.select(std::nullopt); // "Subtitles Off"
     EXPECT_TRUE(tracks.activeSubtitles().empty());
@@ -34,9 +35,9 @@ TEST(SubtitleTracks, TheActiveTrackIsTheFlaggedOneWithTheActiveId)
 
 TEST(SubtitleTracks, TrackLabelsDropOnlyAFinalExtension)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"Movie.en.srt", "Movie.en"}, {"movie.VTT", "movie"}, {"noext", "noext"}, {"name.", "name."},
-        {"dir.x/file", "dir.x/file"}, {".srt", ""}};
+    const std::pair<const char *, const char *> cases[]
+        = {{"Movie.en.srt", "Movie.en"}, {"movie.VTT", "movie"},       {"noext", "noext"},
+           {"name.", "name."},           {"dir.x/file", "dir.x/file"}, {".srt", ""}};
     for (const auto &[name, label] : cases)
         EXPECT_EQ(fileNameWithoutExtension(name), label) << name;
 }

@@ -28,16 +28,19 @@ struct Notices
 
     explicit Notices(StudioController &controller)
     {
-        QObject::connect(&controller, &StudioController::noticePosted,
-                         [this](const QString &id, const QString &message, const QString &type, const QString &action) {
-                             all.push_back({id.toStdString(), message.toStdString(), type.toStdString(), action.toStdString()});
-                         });
+        QObject::connect(
+            &controller, &StudioController::noticePosted,
+            [this](const QString &id, const QString &message, const QString &type, const QString &action) {
+                all.push_back(
+                    {id.toStdString(), message.toStdString(), type.toStdString(), action.toStdString()});
+            });
     }
     std::vector<std::string> texts() const
     {
         std::vector<std::string> out;
         for (const One &one : all)
-            out.push_back(one.type + ": " + one.message + (one.action.empty() ? "" : " [" + one.action + "]"));
+            out.push_back(one.type + ": " + one.message
+                          + (one.action.empty() ? "" : " [" + one.action + "]"));
         return out;
     }
 };
@@ -61,12 +64,13 @@ struct Studio
     FakeDialogs dialogs;
     std::vector<std::pair<std::string, model::Json>> hostCalls;
     std::optional<std::string> hostFailure;
-    bridge::HostChannel host{[this](std::string_view command, const model::Json &args) -> Result<model::Json> {
-        hostCalls.emplace_back(std::string(command), args);
-        if (hostFailure)
-            return fail(*hostFailure);
-        return model::Json("/films/Clip.censor.json");
-    }};
+    bridge::HostChannel host{
+        [this](std::string_view command, const model::Json &args) -> Result<model::Json> {
+            hostCalls.emplace_back(std::string(command), args);
+            if (hostFailure)
+                return fail(*hostFailure);
+            return model::Json("/films/Clip.censor.json");
+        }};
     StudioController controller;
     Notices notices{controller};
 
@@ -99,8 +103,9 @@ TEST(StudioOperations, QuickCuesAnnounceThemselvesAndSwitchToTheStudio)
     EXPECT_EQ(skip.endMs(), 14000);
     EXPECT_EQ(studio.controller.selectedCueId(), skip.id());
     EXPECT_EQ(studio.controller.settings().mode, "studio");
-    EXPECT_EQ(studio.notices.texts(), (std::vector<std::string>{"info: Added skip cue [Undo]",
-                                                               "info: Added skip cue (Studio mode active)"}));
+    EXPECT_EQ(studio.notices.texts(),
+              (std::vector<std::string>{"info: Added skip cue [Undo]",
+                                        "info: Added skip cue (Studio mode active)"}));
 
     studio.notices.all.clear();
     studio.controller.onSetInPointMs(5000);
@@ -109,7 +114,8 @@ TEST(StudioOperations, QuickCuesAnnounceThemselvesAndSwitchToTheStudio)
     const model::Cue &blur = studio.controller.project().cues()[1];
     EXPECT_EQ(blur.startMs(), 2000);
     EXPECT_EQ(blur.endMs(), 5000);
-    EXPECT_FALSE(studio.controller.points().inMs || studio.controller.points().outMs) << "the range is used up";
+    EXPECT_FALSE(studio.controller.points().inMs || studio.controller.points().outMs)
+        << "the range is used up";
     EXPECT_EQ(studio.notices.texts().back(), "info: Added blur cue (3.0s)");
 }
 
@@ -130,7 +136,8 @@ TEST(StudioOperations, DeleteAndDuplicateRespectLockedTracks)
     studio.controller.onUpdateCueTimes("v", 0, 100); // a drag on a locked track: dropped silently
     EXPECT_EQ(studio.controller.project().findCue("v")->startMs(), 55000);
     EXPECT_EQ(studio.notices.texts(),
-              (std::vector<std::string>{"info: Track \"video\" locked", "warning: Cannot delete cue on locked track",
+              (std::vector<std::string>{"info: Track \"video\" locked",
+                                        "warning: Cannot delete cue on locked track",
                                         "warning: Cannot duplicate cue on locked track"}));
 
     studio.controller.onToggleTrack(TrackSwitch::Lock, "video");
@@ -145,9 +152,9 @@ TEST(StudioOperations, DeleteAndDuplicateRespectLockedTracks)
     studio.controller.onDeleteCue("a");
     studio.controller.onDeleteCue(copy.id());
     EXPECT_FALSE(studio.controller.selectedCueId()) << "deleting the selected cue clears the selection";
-    EXPECT_EQ(studio.notices.texts(),
-              (std::vector<std::string>{"info: Duplicated cue \"Face\" [Undo]", "info: Deleted cue \"a\" [Undo]",
-                                        "info: Deleted cue \"Face (Copy)\" [Undo]"}));
+    EXPECT_EQ(studio.notices.texts(), (std::vector<std::string>{"info: Duplicated cue \"Face\" [Undo]",
+                                                                "info: Deleted cue \"a\" [Undo]",
+                                                                "info: Deleted cue \"Face (Copy)\" [Undo]"}));
 }
 
 TEST(StudioOperations, TheUndoButtonUndoesTheNewestChange)
@@ -195,7 +202,8 @@ TEST(StudioOperations, SelectingOutsideTheStudioSwitchesToIt)
 
     studio.controller.onSelectCue(studio.controller.project().cues()[0].id());
     EXPECT_EQ(studio.controller.settings().mode, "studio");
-    EXPECT_EQ(studio.controller.layout().uiVisibility, "full") << "the studio brings the whole interface back";
+    EXPECT_EQ(studio.controller.layout().uiVisibility, "full")
+        << "the studio brings the whole interface back";
     EXPECT_EQ(studio.notices.texts(), std::vector<std::string>{"info: Switched to Studio Editor mode"});
 }
 
@@ -263,11 +271,13 @@ TEST(StudioOperations, OpeningFilesSaysWhatCameInAndBadFilesChangeNothing)
         std::ofstream(dir.path() / name, std::ios::binary) << text;
         return QString::fromStdString((dir.path() / name).string());
     };
-    const QString srt = write("Movie.en.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> "
-                                              "00:00:04,000\nWorld\n");
+    const QString srt
+        = write("Movie.en.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> "
+                                "00:00:04,000\nWorld\n");
     const QString emptySrt = write("empty.vtt", "WEBVTT\n\n");
-    const QString doc = write("cut.json", R"({"metadata":{"title":"Cut","durationMs":90000},"cues":[)"
-                                          R"({"id":"x","type":"skip","action":"skip","startMs":1,"endMs":2}]})");
+    const QString doc
+        = write("cut.json", R"({"metadata":{"title":"Cut","durationMs":90000},"cues":[)"
+                            R"({"id":"x","type":"skip","action":"skip","startMs":1,"endMs":2}]})");
     const QString broken = write("broken.json", R"({"metadata":{},"cues":{}})");
 
     studio.controller.openSingleFile(srt);

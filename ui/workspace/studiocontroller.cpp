@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <cmath>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -32,7 +32,9 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
     , m_toasts(std::random_device{}())
     , m_history({}, ProjectHistory::kDefaultMaxHistory, [this](const std::string &label) {
         // "Undo" undoes the newest change, whichever that is by the time it is pressed.
-        notify(Notice{label, "info", std::string("Undo"), [this] { onUndo(); }});
+        notify(Notice{label, "info", std::string("Undo"), [this] {
+                          onUndo();
+                      }});
     })
 {
     // While playing, the playback step and the views follow the display refresh; otherwise
@@ -339,7 +341,8 @@ void StudioController::onToggleTimeline()
 
 void StudioController::onSetTimelineHeight(int heightPx)
 {
-    const int height = std::clamp(heightPx, StudioLayout::kMinTimelineHeight, StudioLayout::kMaxTimelineHeight);
+    const int height
+        = std::clamp(heightPx, StudioLayout::kMinTimelineHeight, StudioLayout::kMaxTimelineHeight);
     if (height == m_layout.timelineHeight)
         return;
     m_layout.timelineHeight = height;

@@ -31,7 +31,16 @@
 namespace veilcast::workspace {
 
 // The dialogs the session opens and closes; the views that show them come with their features.
-enum class StudioDialog { Ffmpeg, ProfanityScanner, Subtitles, PlayerExport, IssueReport, CommandPalette, Shortcuts, About };
+enum class StudioDialog {
+    Ffmpeg,
+    ProfanityScanner,
+    Subtitles,
+    PlayerExport,
+    IssueReport,
+    CommandPalette,
+    Shortcuts,
+    About
+};
 
 // A notification: text, "info", "success", "warning" or "error", and an optional action button.
 struct Notice
@@ -93,7 +102,8 @@ public:
     const PlaybackPort &playback() const { return *m_playback; }
 
     // Draws the frame at a time onto a surface, for previews, from a second decoder of the media.
-    void requestFrame(double seconds, std::shared_ptr<media::FrameSurface> surface, std::function<void()> onDrawn);
+    void requestFrame(double seconds, std::shared_ptr<media::FrameSurface> surface,
+                      std::function<void()> onDrawn);
 
     // --- Media, documents and subtitles.
     // A file chosen or dropped alone: subtitles (.srt, .vtt), a censor document (.json) or media.
@@ -199,8 +209,8 @@ private:
     void toastsMoved();
 
     std::unique_ptr<PlaybackPort> m_playback;
-    bridge::HostChannel *m_host;  // not owned
-    StudioDialogs *m_dialogs;     // not owned
+    bridge::HostChannel *m_host; // not owned
+    StudioDialogs *m_dialogs;    // not owned
     ToastQueue m_toasts;
     std::map<std::string, std::function<void()>> m_toastActions;
     QTimer m_toastExpiry;

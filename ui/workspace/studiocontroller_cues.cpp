@@ -89,7 +89,8 @@ void StudioController::onUpdateCue(const model::Cue &cue)
     if (!finiteTimes(cue))
         return;
     const std::vector<model::Cue> &current = project().cues();
-    auto it = std::find_if(current.begin(), current.end(), [&](const model::Cue &c) { return c.id() == cue.id(); });
+    auto it = std::find_if(current.begin(), current.end(),
+                           [&](const model::Cue &c) { return c.id() == cue.id(); });
     if (it == current.end() || *it == cue)
         return;
     std::vector<model::Cue> cues = current;

@@ -6,8 +6,8 @@
 #include "ui/subtitles/core/srtformat.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -71,7 +71,8 @@ void StudioController::useMedia(const QString &path, bool fromDisk)
     if (!m_frames) {
         m_frames = std::make_unique<media::FrameRequester>();
         m_frames->setWakeCallback([this] {
-            QMetaObject::invokeMethod(this, [this] { m_frames->processEvents(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_frames->processEvents(); }, Qt::QueuedConnection);
         });
     }
     m_frames->setSource(path.toStdString());
@@ -113,7 +114,8 @@ void StudioController::openDocumentFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const std::optional<std::string> text = readWhole(path);
-    Result<model::Project> parsed = text ? model::parseProject(*text) : Result<model::Project>(fail("unreadable"));
+    Result<model::Project> parsed
+        = text ? model::parseProject(*text) : Result<model::Project>(fail("unreadable"));
     if (!parsed) {
         notify(QStringLiteral("Failed to parse censor JSON %1").arg(name), "error");
         return;
@@ -189,7 +191,8 @@ void StudioController::onExportJson()
     const std::string text = model::serializeProject(project());
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0
         || !file.commit()) {
-        notify(QStringLiteral("Failed to save %1: %2").arg(QFileInfo(*path).fileName(), file.errorString()), "error");
+        notify(QStringLiteral("Failed to save %1: %2").arg(QFileInfo(*path).fileName(), file.errorString()),
+               "error");
         return;
     }
     notify(QStringLiteral("Saved %1").arg(QFileInfo(*path).fileName()), "success");
@@ -206,9 +209,9 @@ void StudioController::onSaveCompanionSidecar()
     args["content"] = model::serializeProject(project());
     Result<model::Json> saved = m_host->invoke("save_companion_sidecar", args);
     if (!saved) {
-        std::fprintf(stderr, "[Veilcast] Failed to save companion sidecar: %s\n",
-                     saved.error().c_str());
-        notify(QStringLiteral("Failed to save sidecar: %1").arg(QString::fromStdString(saved.error())), "error");
+        std::fprintf(stderr, "[Veilcast] Failed to save companion sidecar: %s\n", saved.error().c_str());
+        notify(QStringLiteral("Failed to save sidecar: %1").arg(QString::fromStdString(saved.error())),
+               "error");
         return;
     }
     const std::string where = saved->is_string() ? saved->get<std::string>() : m_diskVideoPath.toStdString();

@@ -15,8 +15,8 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace veilcast::playback {
 

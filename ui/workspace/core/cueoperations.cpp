@@ -40,7 +40,8 @@ Span placeSpan(std::optional<double> givenStart, std::optional<double> givenEnd,
     if (givenEnd)
         span.end = std::min(d, std::max(span.start + kMinLengthMs, *givenEnd));
     else if (range)
-        span.end = std::min(d, std::max(span.start + kMinLengthMs, std::max(*context.points.inMs, *context.points.outMs)));
+        span.end = std::min(
+            d, std::max(span.start + kMinLengthMs, std::max(*context.points.inMs, *context.points.outMs)));
     else
         span.end = std::min(d, span.start + defaultLength);
     span.usedRange = range && !givenStart;
@@ -91,9 +92,18 @@ MadeCue makeQuickCue(const QuickCueRequest &request, const CueContext &context)
     const bool blur = request.kind == "blur";
     const Span span
         = placeSpan(request.startMs, request.endMs, skip ? kSkipLengthMs : kQuickLengthMs, context);
-    model::Cue cue = model::Cue::make(newId("cue-", context), skip ? "skip" : blur ? "video" : "audio",
-                                      skip ? "skip" : blur ? "blur" : "bleep", span.start, span.end,
-                                      skip ? "violence" : blur ? "nudity" : "profanity", "high");
+    model::Cue cue = model::Cue::make(newId("cue-", context),
+                                      skip   ? "skip"
+                                      : blur ? "video"
+                                             : "audio",
+                                      skip   ? "skip"
+                                      : blur ? "blur"
+                                             : "bleep",
+                                      span.start, span.end,
+                                      skip   ? "violence"
+                                      : blur ? "nudity"
+                                             : "profanity",
+                                      "high");
     cue.setLabel("New " + upper(request.kind)).setEnabled(true).setTrackIndex(request.lane.value_or(0));
     if (blur) {
         cue.setBox(model::kDefaultBox);
@@ -105,8 +115,8 @@ MadeCue makeQuickCue(const QuickCueRequest &request, const CueContext &context)
 MadeCue makeRegionCue(const model::MaskBox &box, std::optional<int> lane, const CueContext &context)
 {
     const Span span = placeSpan(std::nullopt, std::nullopt, kRegionLengthMs, context);
-    model::Cue cue = model::Cue::make(newId("cue-box-", context), "video", "blur",
-                                      span.start, span.end, "nudity", "high");
+    model::Cue cue = model::Cue::make(newId("cue-box-", context), "video", "blur", span.start, span.end,
+                                      "nudity", "high");
     cue.setLabel("Region Blur").setEnabled(true).setBox(box).setTrackIndex(lane.value_or(0));
     cue.setParam("blurRadius", context.defaultBlurRadius);
     return {std::move(cue), span.usedRange};
@@ -177,10 +187,12 @@ bool isHiddenFromPicture(const model::Cue &cue, const TrackSwitches &switches)
     if (off(cue.id()))
         return true;
     const bool audio = isAudioClass(cue), skip = isSkipClass(cue);
-    if ((!audio && !skip && off("simple-visual")) || (audio && off("simple-audio")) || (skip && off("simple-skip")))
+    if ((!audio && !skip && off("simple-visual")) || (audio && off("simple-audio"))
+        || (skip && off("simple-skip")))
         return true;
     const std::string type = cue.type();
-    return (type == "video" && switches.hidden.count("video")) || (type == "audio" && switches.bypassed.count("audio"));
+    return (type == "video" && switches.hidden.count("video"))
+           || (type == "audio" && switches.bypassed.count("audio"));
 }
 
 bool hidesAnyCue(const TrackSwitches &switches)

@@ -30,7 +30,7 @@ struct CueContext
     double durationMs = 0;
     double currentTimeMs = 0;
     double defaultBlurRadius = model::kDefaultBlurRadius;
-    long long wallClockMs = 0; // names the new cue
+    long long wallClockMs = 0;               // names the new cue
     const model::Project *project = nullptr; // when given, new ids are kept distinct from its own
 };
 

@@ -25,7 +25,10 @@ struct StudioLayout
     {
         return (mode == "studio" || timelineSwitchedOn) && uiVisibility == "full";
     }
-    static bool showsInspector(const std::string &mode, bool cueSelected) { return mode == "studio" && cueSelected; }
+    static bool showsInspector(const std::string &mode, bool cueSelected)
+    {
+        return mode == "studio" && cueSelected;
+    }
 
     // "Minimal UI (H)" or "Hidden UI (H)".
     std::string visibilityButtonText() const

@@ -1,20 +1,22 @@
 #include "ui/workspace/widgets/mainwindow.h"
 
 #include "ui/model/identity.h"
+#include "ui/playback/overlays/overlaytexts.h"
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
-#include "ui/workspace/widgets/toaststack.h"
 #include "ui/workspace/widgets/studiobindings.h"
 #include "ui/workspace/widgets/timelinedivider.h"
+#include "ui/workspace/widgets/toaststack.h"
 
 #include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -35,6 +37,13 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     setMinimumSize(960, 600);
     resize(1366, 840);
     setAcceptDrops(true);
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { background: #0b0b0f; color: #d4d4d8; border-bottom: 1px solid #1c1c22; }"
+                       "QMenuBar::item:selected { background: #27272a; color: white; }"
+                       "QMenu { background: #18181b; color: #e4e4e7; border: 1px solid #3f3f46; }"
+                       "QMenu::item:selected { background: #2563eb; color: white; }"
+                       "QMenu::item:disabled { color: #52525b; }"
+                       "QMenu::separator { height: 1px; background: #3f3f46; margin: 4px 8px; }"));
     // The window itself takes the keys at start, so the key table acts before any click.
     setFocusPolicy(Qt::StrongFocus);
 
@@ -55,14 +64,24 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     column->addLayout(pictureRow, 1);
 
     m_divider = new TimelineDivider(area);
-    m_divider->currentHeight = [this] { return m_controller.layout().timelineHeight; };
-    m_divider->onResize = [this](int height) { m_controller.onSetTimelineHeight(height); };
+    m_divider->currentHeight = [this] {
+        return m_controller.layout().timelineHeight;
+    };
+    m_divider->onResize = [this](int height) {
+        m_controller.onSetTimelineHeight(height);
+    };
     column->addWidget(m_divider);
     m_timelineSlot = new QWidget(area);
     m_timelineSlot->setObjectName(QStringLiteral("timelineSlot"));
     m_timelineSlot->setStyleSheet(QStringLiteral("#timelineSlot { background: #0b0b0f; }"));
     m_timelineSlot->setLayout(new QVBoxLayout);
-    m_timelineSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    m_timelineSlot->layout()->setContentsMargins(12, 8, 12, 8);
+    // The marked range, until the timeline draws it on its ruler.
+    m_pointsLabel = new QLabel(m_timelineSlot);
+    m_pointsLabel->setObjectName(QStringLiteral("pointsLabel"));
+    m_pointsLabel->setStyleSheet(QStringLiteral("color: #a1a1aa; font-size: 11px;"));
+    m_timelineSlot->layout()->addWidget(m_pointsLabel);
+    m_timelineSlot->layout()->setAlignment(m_pointsLabel, Qt::AlignTop | Qt::AlignLeft);
     column->addWidget(m_timelineSlot);
 
     m_transport = new playback::TransportBar(area);
@@ -80,7 +99,8 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         "QPushButton:hover { background: rgba(39,39,42,0.95); color: white; }"));
     connect(m_visibilityButton, &QPushButton::clicked, &m_controller, &StudioController::onCycleUiVisibility);
 
-    m_toasts = new ToastStack(this);
+    // Over the picture's lower right corner, clear of the transport's controls.
+    m_toasts = new ToastStack(m_viewport);
 
     buildMenus();
     controller.setDialogs(&m_dialogs);
@@ -112,12 +132,14 @@ void MainWindow::buildMenus()
     // The keys are the key table's: menu entries name them but hold no shortcuts of their own.
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("Open Video…"), &m_controller, &StudioController::onOpenVideoFile);
-    file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller, &StudioController::onImportJson);
+    file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller,
+                    &StudioController::onImportJson);
     file->addSeparator();
     file->addAction(QStringLiteral("Save\tCtrl+S"), &m_controller, &StudioController::onSave);
     file->addAction(QStringLiteral("Export .censor.json…"), &m_controller, &StudioController::onExportJson);
     file->addSeparator();
-    file->addAction(QStringLiteral("Load Interactive Demo Video"), &m_controller, &StudioController::onLoadDemo);
+    file->addAction(QStringLiteral("Load Interactive Demo Video"), &m_controller,
+                    &StudioController::onLoadDemo);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction *undo = edit->addAction(QStringLiteral("Undo\tCtrl+Z"), &m_controller, &StudioController::onUndo);
@@ -147,7 +169,8 @@ void MainWindow::buildMenus()
     connect(&m_controller, &StudioController::settingsChanged, this, mode);
     mode();
     view->addSeparator();
-    view->addAction(QStringLiteral("Cycle UI Visibility\tH"), &m_controller, &StudioController::onCycleUiVisibility);
+    view->addAction(QStringLiteral("Cycle UI Visibility\tH"), &m_controller,
+                    &StudioController::onCycleUiVisibility);
     view->addAction(QStringLiteral("Fullscreen\tF"), this, &MainWindow::toggleFullScreen);
 }
 
@@ -164,6 +187,11 @@ void MainWindow::applyLayout()
     m_divider->setVisible(timeline);
     m_timelineSlot->setVisible(timeline);
     m_timelineSlot->setFixedHeight(layout.timelineHeight);
+    const InOutPoints &points = m_controller.points();
+    auto mark = [](const std::optional<double> &ms) {
+        return ms ? QString::fromStdString(playback::formatTimecode(*ms)) : QStringLiteral("--:--.---");
+    };
+    m_pointsLabel->setText(QStringLiteral("In %1   Out %2").arg(mark(points.inMs), mark(points.outMs)));
     placeOverlays();
 }
 

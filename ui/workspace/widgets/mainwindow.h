@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class QLabel;
 class QPushButton;
 
 namespace veilcast::playback {
@@ -59,6 +60,7 @@ private:
     playback::CueInspector *m_inspector = nullptr;
     TimelineDivider *m_divider = nullptr;
     QWidget *m_timelineSlot = nullptr;
+    QLabel *m_pointsLabel = nullptr;
     playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
     ToastStack *m_toasts = nullptr;

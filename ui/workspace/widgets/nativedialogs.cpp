@@ -23,13 +23,14 @@ std::optional<QString> NativeDialogs::chooseVideoFile()
     // disc and older formats FFmpeg reads as well.
     QStringList patterns;
     for (std::string_view extension : subtitles::mediaExtensions(subtitles::MediaUse::OpenableVideo))
-        patterns << QStringLiteral("*.") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+        patterns << QStringLiteral("*.")
+                        + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
     for (const char *extension : {"ogv", "ts", "m2ts", "mts", "mpg", "mpeg", "vob", "wmv", "flv", "3gp"})
         patterns << QStringLiteral("*.") + QLatin1String(extension);
     const QString filter = QStringLiteral("Videos (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
-    return chosen(QFileDialog::getOpenFileName(&m_window, QStringLiteral("Open Video"),
-                                               QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
-                                               filter));
+    return chosen(QFileDialog::getOpenFileName(
+        &m_window, QStringLiteral("Open Video"),
+        QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), filter));
 }
 
 std::optional<QString> NativeDialogs::chooseDocumentFile()
@@ -40,8 +41,8 @@ std::optional<QString> NativeDialogs::chooseDocumentFile()
 
 std::optional<QString> NativeDialogs::chooseDocumentSaveFile(const QString &suggestedName)
 {
-    const QString start
-        = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + suggestedName;
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          + QLatin1Char('/') + suggestedName;
     return chosen(QFileDialog::getSaveFileName(&m_window, QStringLiteral("Save Censor Rules"), start,
                                                QStringLiteral("Censor documents (*.censor.json *.json)")));
 }

@@ -1,9 +1,9 @@
 #include "ui/workspace/widgets/studiobindings.h"
 
-#include "ui/playback/widgets/videoviewport.h"
-#include "ui/workspace/studiocontroller.h"
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
+#include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/toaststack.h"
 
 namespace veilcast::workspace {
@@ -191,8 +191,8 @@ void bindInspector(StudioController &controller, playback::CueInspector &inspect
         const bool shown = StudioLayout::showsInspector(controller.settings().mode, cue != nullptr);
         inspector.setCue(shown ? std::optional<model::Cue>(*cue) : std::nullopt);
     };
-    for (auto signal :
-         {&StudioController::projectChanged, &StudioController::selectionChanged, &StudioController::settingsChanged})
+    for (auto signal : {&StudioController::projectChanged, &StudioController::selectionChanged,
+                        &StudioController::settingsChanged})
         QObject::connect(&controller, signal, &inspector, show);
     show();
 }
