@@ -6,12 +6,14 @@
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/studiocontroller.h"
+#include "ui/workspace/widgets/dropoverlay.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
 #include "ui/workspace/widgets/studiobindings.h"
 #include "ui/workspace/widgets/timelinedivider.h"
 #include "ui/workspace/widgets/toaststack.h"
 
 #include <QActionGroup>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -101,6 +103,10 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 
     // Over the picture's lower right corner, clear of the transport's controls.
     m_toasts = new ToastStack(m_viewport);
+    m_dropOverlay = new DropOverlay(this);
+    m_dropOverlay->onDismiss = [this] {
+        hideDropOverlay();
+    };
 
     buildMenus();
     controller.setDialogs(&m_dialogs);
@@ -233,10 +239,26 @@ void MainWindow::showRequestedMedia(const QString &path)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
+    ++m_dragDepth;
     if (event->mimeData() && event->mimeData()->hasUrls()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        m_dropOverlay->setGeometry(rect());
+        m_dropOverlay->show();
+        m_dropOverlay->raise();
     }
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (--m_dragDepth <= 0)
+        hideDropOverlay();
+}
+
+void MainWindow::hideDropOverlay()
+{
+    m_dragDepth = 0;
+    m_dropOverlay->hide();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)
@@ -247,10 +269,24 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
+    hideDropOverlay();
+    // Folders are read completely, sub-folders included; files are taken as they are.
     QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isDir()) {
+            files << path;
+            continue;
+        }
+        QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+        QStringList inFolder;
+        while (it.hasNext())
+            inFolder << it.next();
+        inFolder.sort();
+        files << inFolder;
+    }
     if (files.isEmpty())
         return;
     event->setDropAction(Qt::CopyAction);

@@ -15,6 +15,7 @@ class VideoViewport;
 
 namespace veilcast::workspace {
 
+class DropOverlay;
 class StudioController;
 class TimelineDivider;
 class ToastStack;
@@ -43,6 +44,7 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -52,6 +54,7 @@ private:
     void applyLayout();
     void placeOverlays();
     void toggleFullScreen();
+    void hideDropOverlay();
 
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
@@ -64,6 +67,8 @@ private:
     playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
     ToastStack *m_toasts = nullptr;
+    DropOverlay *m_dropOverlay = nullptr;
+    int m_dragDepth = 0; // enters minus leaves of the drag over the window
 };
 
 } // namespace veilcast::workspace
