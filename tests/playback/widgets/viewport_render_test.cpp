@@ -59,11 +59,12 @@ TEST(ViewportRender, BlackBoxAppearsExactlyWhileItsCueIsActive)
     }
 }
 
-TEST(ViewportRender, MasksFollowThePictureOnScreenNotTheClock)
+TEST(ViewportRender, PlayingMasksFollowThePictureOnScreenNotTheClock)
 {
     ViewportHarness plain({}, "movie");
     const QImage reference = plain.shot();
     ViewportHarness harness({cueFrom(kBlack)}, "movie");
+    harness.viewport.setPlaying(true);
     // The clock is ahead of the picture (the next frame is late): the picture of 999 ms is not
     // masked even though the clock has reached the cue, and the picture of 1500 ms stays masked
     // while the clock has already left it.
@@ -71,6 +72,16 @@ TEST(ViewportRender, MasksFollowThePictureOnScreenNotTheClock)
     EXPECT_EQ(harness.shot().pixel(100, 120), reference.pixel(100, 120));
     harness.showAt(1500, 2500);
     EXPECT_LE(grey(harness.shot().pixel(100, 120)), 14);
+}
+
+TEST(ViewportRender, PausedMasksAreThoseOfTheClock)
+{
+    // Paused on the frame of 981 ms that is on screen at the clock's 1000 ms: a cue starting at
+    // the clock (as one just drawn or added there) covers the picture at once.
+    ViewportHarness harness({cueFrom(kBlack)}, "movie");
+    harness.showAt(981, 1000);
+    EXPECT_LE(grey(harness.shot().pixel(100, 120)), 14);
+    EXPECT_EQ(harness.viewport.pictureTimeMs(), 1000);
 }
 
 TEST(ViewportRender, MosaicCellsAreUniformBlocks)

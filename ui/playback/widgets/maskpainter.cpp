@@ -86,14 +86,15 @@ void renderStudioHandles(QPainter &painter, const model::MaskBox &box, double wi
 }
 
 void MaskPainter::paint(QImage &overlay, const media::VideoFrame *frame, const model::CensorPlan &plan,
-                        const std::optional<std::string> &selectedCueId, bool studioMode)
+                        const std::optional<std::string> &selectedCueId, bool studioMode,
+                        std::optional<model::MediaUs> at)
 {
     if (overlay.isNull() || !frame || frame->width <= 0 || frame->height <= 0)
         return;
     const PixelSurface surface{reinterpret_cast<std::uint32_t *>(overlay.bits()), overlay.width(),
                                overlay.height(), static_cast<int>(overlay.bytesPerLine() / 4)};
-    const auto masks
-        = planMasks(plan, frameMediaTime(*frame), overlay.width(), overlay.height(), frame->width);
+    const auto masks = planMasks(plan, at.value_or(frameMediaTime(*frame)), overlay.width(), overlay.height(),
+                                 frame->width);
     m_renderer.render(surface, frame, masks, [&overlay](const PixelRect &rect, const std::string &text) {
         QPainter painter(&overlay);
         paintBlackoutCaption(painter, rect, text);

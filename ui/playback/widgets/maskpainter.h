@@ -18,11 +18,12 @@ namespace veilcast::playback {
 class MaskPainter
 {
 public:
-    // overlay: Format_ARGB32_Premultiplied, in display pixels. The masks are those of the
-    // frame's own presentation time, never the clock's: what covers a region moves with the
-    // picture it covers. Nothing is drawn (the image is left as it was) without a picture.
+    // overlay: Format_ARGB32_Premultiplied, in display pixels. The masks are those of `at`,
+    // by default the frame's own presentation time: while playing, what covers a region moves
+    // with the picture it covers. Nothing is drawn (the image is left as it was) without a picture.
     void paint(QImage &overlay, const media::VideoFrame *frame, const model::CensorPlan &plan,
-               const std::optional<std::string> &selectedCueId = std::nullopt, bool studioMode = false);
+               const std::optional<std::string> &selectedCueId = std::nullopt, bool studioMode = false,
+               std::optional<model::MediaUs> at = std::nullopt);
 
 private:
     MaskRenderer m_renderer;

@@ -217,8 +217,10 @@ void VideoViewport::setCues(std::vector<model::Cue> cues, model::CensorPlanPtr p
 
 double VideoViewport::pictureTimeMs() const
 {
-    // Whole microseconds, as the plan counts: 2.03 s is 2030 ms, not 2029.9999.
-    return m_frame ? model::msFromMediaUs(frameMediaTime(*m_frame)) : m_timeMs;
+    // Playing, masks follow the picture they cover: its frame's own time, in whole microseconds as
+    // the plan counts (2.03 s is 2030 ms, not 2029.9999). Paused, the picture on screen is the
+    // one at the clock, where every edit happens: a cue made at the clock shows on it at once.
+    return m_frame && m_playing ? model::msFromMediaUs(frameMediaTime(*m_frame)) : m_timeMs;
 }
 
 void VideoViewport::setSubtitles(std::vector<ViewportSubtitle> subtitles)
@@ -557,10 +559,11 @@ void VideoViewport::paintEvent(QPaintEvent *)
     }
     // With no active video cue and nothing being drawn the overlay would be empty: skip it, so
     // plain playback costs no more than the picture.
-    const bool overlayInUse
-        = (frame && masksActiveAt(*m_plan, frameMediaTime(*frame))) || (studioMode() && m_editor.drawing());
+    const bool overlayInUse = (frame && masksActiveAt(*m_plan, model::mediaUsFromMs(pictureTimeMs())))
+                              || (studioMode() && m_editor.drawing());
     if (frame && overlayInUse) {
-        m_maskPainter.paint(m_overlay, frame.get(), *m_plan, m_selectedCueId, studioMode());
+        m_maskPainter.paint(m_overlay, frame.get(), *m_plan, m_selectedCueId, studioMode(),
+                            model::mediaUsFromMs(pictureTimeMs()));
         if (studioMode()) {
             QPainter overlayPainter(&m_overlay);
             paintDrawing(overlayPainter);

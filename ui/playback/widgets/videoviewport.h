@@ -91,7 +91,7 @@ public:
 
     // The picture area in widget pixels; the overlay surface covers it exactly.
     QRect pictureRect() const { return m_picture; }
-    // The media time of the picture on screen: its frame's time, or the clock without one.
+    // The media time the picture shows: its frame's own while playing, the clock while paused.
     double pictureTimeMs() const;
     bool refreshRunning() const { return m_refresh.isActive(); }
     bool compareEnabled() const { return m_compare; }

@@ -117,7 +117,7 @@ MadeCue makeRegionCue(const model::MaskBox &box, std::optional<int> lane, const 
     const Span span = placeSpan(std::nullopt, std::nullopt, kRegionLengthMs, context);
     model::Cue cue = model::Cue::make(newId("cue-box-", context), "video", "blur", span.start, span.end,
                                       "nudity", "high");
-    cue.setLabel("Region Blur").setEnabled(true).setBox(box).setTrackIndex(lane.value_or(0));
+    cue.setLabel("Region Blur").setEnabled(true).setTrackIndex(lane.value_or(0)).setBox(box);
     cue.setParam("blurRadius", context.defaultBlurRadius);
     return {std::move(cue), span.usedRange};
 }
