@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 using namespace veilcast::model;
 
@@ -210,6 +211,90 @@ TEST(CensorPlan, BoxesMatchTheDocumentInterpolation)
         EXPECT_NEAR(got.x, expected.x, 1e-9) << ms;
         EXPECT_NEAR(got.y, expected.y, 1e-9) << ms;
         EXPECT_NEAR(got.w, expected.w, 1e-9) << ms;
+    }
+}
+
+// Every field a consumer reads, as text, so two plans compare as a whole.
+std::string describe(const CensorPlan &plan)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (const PlannedCue &c : plan.cues()) {
+        out << c.index << ' ' << c.id << ' ' << int(c.kind) << ' ' << int(c.action) << ' ' << c.typeName
+            << ' ' << c.actionName << ' ' << c.start << ' ' << c.end << ' ' << c.startMs << ' ' << c.endMs
+            << ' ' << c.enabled << c.suspended << ' ' << c.category << ' ' << c.label.value_or("-") << ' '
+            << c.reason.value_or("-") << ' ' << c.trackIndex << ' ' << c.hasBox << ' ' << c.box.x << ','
+            << c.box.y << ',' << c.box.w << ',' << c.box.h << ' ' << c.params.blurRadius.value_or(-1) << ' '
+            << c.params.pixelBlockSize.value_or(-1) << ' ' << c.params.duckRatio.value_or(-1) << ' '
+            << c.strength;
+        for (const PlannedKeyframe &k : c.keyframes)
+            out << " k" << k.time << ':' << k.box.x << ',' << k.box.y << ',' << k.box.w << ',' << k.box.h;
+        out << '\n';
+    }
+    for (const PlanWarning &w : plan.warnings())
+        out << "warning " << w.cueIndex << ' ' << w.text << '\n';
+    for (const SkipRange &r : plan.skipRanges())
+        out << "skip " << r.start << ' ' << r.end << ' ' << r.landing << ' ' << r.cueIndex << '\n';
+    for (const AudioSegment &a : plan.audioSegments())
+        out << "audio " << a.start << ' ' << int(a.filter) << ' ' << a.duckRatio << '\n';
+    for (MediaUs t : {0, 1'500'000, 3'000'000, 6'000'000})
+        out << "video at " << t << ':' << testing::PrintToString(ids(plan.activeAt(CueKind::Video, t)))
+            << '\n';
+    return out.str();
+}
+
+// A plan built from the one before a change reuses the cues that did not change; it must equal
+// a plan built afresh, whatever moved, shifted or changed the options.
+TEST(CensorPlan, BuildingFromThePreviousPlanEqualsBuildingAfresh)
+{
+    const std::vector<Cue> base{
+        cue(R"({"id":"a","type":"audio","action":"mute","startMs":0,"endMs":2000,"category":"profanity"})"),
+        cue(R"({"id":"v","type":"video","action":"blur","startMs":1000,"endMs":5000,"category":"nudity",
+            "label":"Shower","box":{"x":0.1,"y":0.1,"w":0.2,"h":0.2},"params":{"blurRadius":12},
+            "keyframes":[{"id":"k2","timeMs":3000,"box":{"x":0.5,"y":0.1,"w":0.2,"h":0.2}},
+                         {"id":"k1","timeMs":1000,"box":{"x":0.1,"y":0.1,"w":0.2,"h":0.2}}]})"),
+        cue(R"({"id":"s","type":"skip","action":"skip","startMs":2500,"endMs":4000,"category":"violence"})"),
+        cue(R"({"id":"d","type":"audio","action":"duck","startMs":1500,"endMs":3500,"params":{"duckRatio":0.3}})"),
+        cue(R"({"id":"x","type":"audio","action":"reverse","startMs":0,"endMs":10})"),
+    };
+    auto with = [&](auto change) {
+        std::vector<Cue> cues = base;
+        change(cues);
+        return cues;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Cue> next;
+        PlanOptions before, after;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"times moved", with([](auto &c) { c[1].setStartMs(1200).setEndMs(5200); }), {}, {}, true},
+        {"inserted first",
+         with([](auto &c) {
+             c.insert(c.begin(),
+                      cue(R"({"id":"n","type":"skip","action":"skip","startMs":100,"endMs":300})"));
+         }),
+         {},
+         {},
+         true},
+        {"removed", with([](auto &c) { c.erase(c.begin() + 1); }), {}, {}, true},
+        {"recategorised into the filter",
+         with([](auto &c) { c[1].setCategory("violence"); }),
+         {{"violence"}},
+         {{"violence"}},
+         true},
+        {"filter changed", base, {}, {{"profanity"}}, true},
+        {"audio bypassed", base, {}, {{}, true}, true},
+        {"equal copy of a cue", with([](auto &c) { c[1] = Cue(Json(c[1].json())); }), {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CensorPlan previous = CensorPlan::build(base, c.before);
+        const CensorPlan fresh = CensorPlan::build(c.next, c.after);
+        EXPECT_EQ(describe(CensorPlan::build(c.next, c.after, &previous)), describe(fresh));
+        EXPECT_EQ(describe(fresh) != describe(previous), c.changes);
     }
 }
 

@@ -155,17 +155,28 @@ MaskBox PlannedCue::boxAt(MediaUs time) const
                    lerp(a->box.h, b->box.h)};
 }
 
-CensorPlan CensorPlan::build(const Project &project, const PlanOptions &options)
+CensorPlan CensorPlan::build(const Project &project, const PlanOptions &options, const CensorPlan *previous)
 {
-    return build(project.cues(), options);
+    return build(project.cues(), options, previous);
 }
 
-CensorPlan CensorPlan::build(const std::vector<Cue> &cues, const PlanOptions &options)
+CensorPlan CensorPlan::build(const std::vector<Cue> &cues, const PlanOptions &options,
+                             const CensorPlan *previous)
 {
+    // A compiled cue depends only on its members, its position and the options.
+    if (previous && !(previous->m_options == options))
+        previous = nullptr;
     CensorPlan plan;
+    plan.m_options = options;
+    plan.m_sources = cues;
     plan.m_cues.reserve(cues.size());
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        plan.m_cues.push_back(compile(cues[i], i, options));
+        // Unchanged cues share their members with the previous document, so the test is
+        // mostly a pointer comparison.
+        if (previous && i < previous->m_sources.size() && previous->m_sources[i] == cues[i])
+            plan.m_cues.push_back(previous->m_cues[i]);
+        else
+            plan.m_cues.push_back(compile(cues[i], i, options));
         const PlannedCue &cue = plan.m_cues.back();
         if (!cue.known())
             plan.m_warnings.push_back({i, unknownText(cue)});

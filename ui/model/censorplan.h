@@ -106,6 +106,8 @@ struct PlanOptions
     // The audio track bypassed on the timeline: "audio" cues are suspended too, so the sound
     // plays untreated (skips still apply).
     bool bypassAudio = false;
+
+    bool operator==(const PlanOptions &) const = default;
 };
 
 // A text shown where a cue is listed, for cues kept in the document but not applied.
@@ -125,8 +127,13 @@ public:
     CensorPlan(const CensorPlan &) = delete;
     CensorPlan &operator=(const CensorPlan &) = delete;
 
-    static CensorPlan build(const Project &project, const PlanOptions &options = {});
-    static CensorPlan build(const std::vector<Cue> &cues, const PlanOptions &options = {});
+    // `previous` (may be null) is the plan of the document before a change: a cue equal to the one
+    // at its position there, built with the same options, is taken from it instead of being read
+    // from its members again, so an edit of a large document costs a copy, not a recompilation.
+    static CensorPlan build(const Project &project, const PlanOptions &options = {},
+                            const CensorPlan *previous = nullptr);
+    static CensorPlan build(const std::vector<Cue> &cues, const PlanOptions &options = {},
+                            const CensorPlan *previous = nullptr);
 
     // Every cue of the document, in list order (also the disabled and unknown ones).
     const std::vector<PlannedCue> &cues() const { return m_cues; }
@@ -171,6 +178,8 @@ private:
     void index();
 
     std::vector<PlannedCue> m_cues;
+    std::vector<Cue> m_sources; // what m_cues were compiled from, sharing the document's members
+    PlanOptions m_options;
     IntervalIndex m_skips;
     IntervalIndex m_audio;
     IntervalIndex m_video;

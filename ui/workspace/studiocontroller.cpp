@@ -98,7 +98,8 @@ void StudioController::rebuildPlan()
 {
     model::PlanOptions options = planOptions(m_settings);
     options.bypassAudio = bypassesAudio(m_switches);
-    auto plan = std::make_shared<const model::CensorPlan>(model::CensorPlan::build(project(), options));
+    auto plan = std::make_shared<const model::CensorPlan>(
+        model::CensorPlan::build(project(), options, m_plan.get()));
     // A cue the studio cannot apply stays in the document; say so once, when it appears.
     std::set<std::string> known;
     if (m_plan)
@@ -129,7 +130,7 @@ void StudioController::rebuildPicture()
         if (!isHiddenFromPicture(cue, m_switches))
             m_pictureCues.push_back(cue);
     m_picturePlan = std::make_shared<const model::CensorPlan>(
-        model::CensorPlan::build(m_pictureCues, planOptions(m_settings)));
+        model::CensorPlan::build(m_pictureCues, planOptions(m_settings), m_picturePlan.get()));
 }
 
 void StudioController::setProject(model::Project next, const std::optional<std::string> &label)
