@@ -36,6 +36,9 @@ TEST(Cue, ToleratesWrongTypesFromHandEditedFiles)
     EXPECT_EQ(odd.box(), kDefaultBox);
     EXPECT_TRUE(odd.keyframes().empty());
     EXPECT_FALSE(odd.params().pixelBlockSize.has_value());
+    for (const char *lane : {"1e300", "-3", "4294967296"})
+        EXPECT_EQ(cueFrom((std::string(R"({"trackIndex":)") + lane + "}").c_str()).trackIndex(), 0) << lane;
+    EXPECT_EQ(cueFrom(R"({"trackIndex":2})").trackIndex(), 2);
 }
 
 TEST(Cue, ActiveWindowsAreInclusiveButSkipsStopBeforeTheirEnd)

@@ -1,5 +1,8 @@
 #include "ui/model/cue.h"
 
+#include <cmath>
+#include <limits>
+
 namespace veilcast::model {
 
 MaskBox maskBoxFromJson(const Json &value)
@@ -111,7 +114,11 @@ bool Cue::enabled() const
 
 int Cue::trackIndex() const
 {
-    return static_cast<int>(numberOr(json(), "trackIndex", 0));
+    // A hand-edited file may hold any number here; only whole lanes within int count.
+    const double lane = numberOr(json(), "trackIndex", 0);
+    if (!std::isfinite(lane) || lane < 0 || lane > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(lane);
 }
 
 bool Cue::hasBox() const
