@@ -8,15 +8,11 @@
 
 namespace veilcast::workspace {
 
-void bindViewport(StudioController &controller, playback::VideoViewport &viewport)
+namespace {
+
+// The edits the picture's box toolbar and the inspector both send.
+template<typename Callbacks> void bindCueEdits(StudioController &controller, Callbacks &callbacks)
 {
-    playback::VideoViewport::Callbacks callbacks;
-    callbacks.onSelectCue = [&controller](const std::optional<std::string> &id) {
-        controller.onSelectCue(id);
-    };
-    callbacks.onAddBoxCue = [&controller](const model::MaskBox &box) {
-        controller.onAddBoxCue(box);
-    };
     callbacks.onUpdateCue = [&controller](const model::Cue &cue) {
         controller.onUpdateCue(cue);
     };
@@ -26,6 +22,20 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     callbacks.onDuplicateCue = [&controller](const model::Cue &cue) {
         controller.onDuplicateCue(cue);
     };
+}
+
+} // namespace
+
+void bindViewport(StudioController &controller, playback::VideoViewport &viewport)
+{
+    playback::VideoViewport::Callbacks callbacks;
+    callbacks.onSelectCue = [&controller](const std::optional<std::string> &id) {
+        controller.onSelectCue(id);
+    };
+    callbacks.onAddBoxCue = [&controller](const model::MaskBox &box) {
+        controller.onAddBoxCue(box);
+    };
+    bindCueEdits(controller, callbacks);
     callbacks.onDeselect = [&controller] {
         controller.onDeselect();
     };
@@ -173,15 +183,7 @@ void bindTransport(StudioController &controller, playback::TransportBar &transpo
 void bindInspector(StudioController &controller, playback::CueInspector &inspector)
 {
     playback::CueInspector::Callbacks callbacks;
-    callbacks.onUpdateCue = [&controller](const model::Cue &cue) {
-        controller.onUpdateCue(cue);
-    };
-    callbacks.onDeleteCue = [&controller](const std::string &id) {
-        controller.onDeleteCue(id);
-    };
-    callbacks.onDuplicateCue = [&controller](const model::Cue &cue) {
-        controller.onDuplicateCue(cue);
-    };
+    bindCueEdits(controller, callbacks);
     callbacks.onClose = [&controller] {
         controller.onDeselect();
     };
