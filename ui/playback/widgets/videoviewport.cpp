@@ -546,7 +546,8 @@ void VideoViewport::paintEvent(QPaintEvent *)
         const qreal ratio = devicePixelRatioF();
         const QSize device = (QSizeF(m_picture.size()) * ratio).toSize();
         if (m_scaledFor != frame || m_scaledFrame.size() != device) {
-            m_scaledFrame = frameImage(*frame).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaledFrame
+                = frameImage(*frame).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_scaledFrame.setDevicePixelRatio(ratio);
             m_scaledFor = frame;
         }
