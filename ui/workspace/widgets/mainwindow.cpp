@@ -120,6 +120,9 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::fullscreenToggleRequested, this, &MainWindow::toggleFullScreen);
     applyLayout();
+    // The window itself holds the focus at start (not the first transport button), so no control
+    // shows a focus ring and the keys reach the key table.
+    setFocus(Qt::OtherFocusReason);
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
