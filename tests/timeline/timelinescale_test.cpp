@@ -83,6 +83,19 @@ TEST(TimelineScale, ZoomStepsAndLimits)
     EXPECT_EQ(timeToX(30000, 60000, 2000), 1000);
 }
 
+TEST(TimelineScale, TheTimeUnderThePointerStaysUnderItWhenZooming)
+{
+    // 1000 px wide content at zoom 1, pointer at 250 px: after zooming to 2.5x that time (a
+    // quarter of the film) is still under the pointer.
+    const double scroll = scrollAfterZoom(0, 250, 1000, 2500);
+    EXPECT_DOUBLE_EQ((scroll + 250) / 2500, 0.25);
+    EXPECT_DOUBLE_EQ(scrollAfterZoom(500, 100, 2000, 4000), 1100);
+    const VisibleRange range = visibleRange(1100, 4000, 1000);
+    EXPECT_DOUBLE_EQ(range.start, 0.275);
+    EXPECT_DOUBLE_EQ(range.end, 0.525);
+    EXPECT_EQ(visibleRange(0, 800, 1000).end, 1);
+}
+
 TEST(TimelineScale, ZoomBarThumb)
 {
     const ScrollThumb whole = scrollThumb(1000, 1000, 0);

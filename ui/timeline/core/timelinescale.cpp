@@ -128,6 +128,22 @@ double wheelZoom(double zoom, double verticalAmount, double maxZoomValue)
     return std::clamp(rounded, 1.0, maxZoomValue);
 }
 
+double scrollAfterZoom(double scrollLeft, double pointerX, double oldScrollWidth, double newScrollWidth)
+{
+    if (oldScrollWidth <= 0)
+        return scrollLeft;
+    const double f = (scrollLeft + pointerX) / oldScrollWidth;
+    return f * newScrollWidth - pointerX;
+}
+
+VisibleRange visibleRange(double scrollLeft, double scrollWidth, double viewportWidth)
+{
+    if (scrollWidth <= 0)
+        return {};
+    return {std::max(0.0, scrollLeft / scrollWidth),
+            std::min(1.0, (scrollLeft + viewportWidth) / scrollWidth)};
+}
+
 double zoomOut(double zoom)
 {
     return std::max(1.0, zoom * 0.75);

@@ -41,6 +41,16 @@ std::string formatClock(double timeMs);
 // The wheel over the lanes: up (negative amount) zooms by 1.25, down by 0.8, rounded to one
 // decimal (halves upward) and kept within 1 … maxZoom.
 double wheelZoom(double zoom, double verticalAmount, double maxZoom);
+// After a wheel zoom, the offset that keeps the time under the pointer under it.
+double scrollAfterZoom(double scrollLeft, double pointerX, double oldScrollWidth, double newScrollWidth);
+// The visible part as fractions of the whole: what the waveform lane draws.
+struct VisibleRange
+{
+    double start = 0;
+    double end = 1;
+};
+VisibleRange visibleRange(double scrollLeft, double scrollWidth, double viewportWidth);
+
 // The zoom bar's buttons: no rounding.
 double zoomOut(double zoom);
 double zoomIn(double zoom, double maxZoom);
