@@ -205,6 +205,11 @@ TEST(StudioOperations, SelectingOutsideTheStudioSwitchesToIt)
     EXPECT_EQ(studio.controller.layout().uiVisibility, "full")
         << "the studio brings the whole interface back";
     EXPECT_EQ(studio.notices.texts(), std::vector<std::string>{"info: Switched to Studio Editor mode"});
+
+    // Choosing the cue that is still selected, outside the studio, opens it again.
+    studio.controller.onSetMode("movie");
+    studio.controller.onSelectCue(studio.controller.project().cues()[0].id());
+    EXPECT_EQ(studio.controller.settings().mode, "studio");
 }
 
 TEST(StudioOperations, TrackSwitchesShapeThePictureAndTheSound)

@@ -74,10 +74,11 @@ void StudioController::onAddBoxCue(const model::MaskBox &box, std::optional<int>
 
 void StudioController::onSelectCue(const std::optional<std::string> &id)
 {
-    if (id == m_selectedCueId)
-        return;
-    m_selectedCueId = id;
-    Q_EMIT selectionChanged();
+    if (id != m_selectedCueId) {
+        m_selectedCueId = id;
+        Q_EMIT selectionChanged();
+    }
+    // Also for the cue already selected: choosing it outside the studio opens the studio.
     if (id && m_settings.mode != "studio") {
         onSetMode("studio");
         notify(QStringLiteral("Switched to Studio Editor mode"), "info");
