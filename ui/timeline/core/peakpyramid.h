@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace veilcast::timeline {
+
+// The waveform at every zoom: sums of absolute levels over blocks of about 10 ms, and above them
+// levels of ever larger blocks (each twice the one below), so any visible stretch is drawn from
+// the finest level whose blocks are no wider than a column. Fed once from start to end with the
+// sound's frames; every channel counts (per frame the loudest channel), so the centre dialogue of
+// a 5.1 film shows.
+class PeakPyramid
+{
+public:
+    // `baseBlock` frames per finest block: 480 is 10 ms at 48 kHz.
+    explicit PeakPyramid(std::size_t baseBlock = 480);
+
+    // Interleaved frames of `channels` samples each.
+    void addInterleaved(std::span<const float> samples, int channels);
+
+    std::uint64_t frameCount() const { return m_frames; }
+    std::size_t levelCount() const { return m_levels.size(); }
+    std::size_t baseBlock() const { return m_baseBlock; }
+
+    // `columns` levels 0..1 for the stretch from `start` to `end` (fractions of the whole sound):
+    // per column the mean absolute level × 3.5, clipped at 1, read from the finest blocks that
+    // fit in a column. Empty without sound or columns.
+    std::vector<double> levels(double start, double end, std::size_t columns) const;
+
+private:
+    struct Level
+    {
+        std::uint64_t blockFrames = 0;
+        std::vector<float> sums; // absolute sums per block; the last block may be partial
+    };
+    void closeBlock();
+
+    std::size_t m_baseBlock;
+    std::uint64_t m_frames = 0;
+    double m_openSum = 0;
+    std::size_t m_openFrames = 0;
+    std::vector<Level> m_levels;
+};
+
+} // namespace veilcast::timeline
