@@ -221,7 +221,10 @@ TEST(StudioOperations, TrackSwitchesShapeThePictureAndTheSound)
                      model::Cue::make("s", "skip", "skip", 6000, 7000, "violence", "low")});
     studio.controller.setProject(project);
 
+    studio.fake->now = 1000;
+    EXPECT_TRUE(studio.controller.isAudioCensored());
     studio.controller.onToggleTrack(TrackSwitch::Mute, "audio");
+    EXPECT_FALSE(studio.controller.isAudioCensored()) << "the bypassed sound plays untreated";
     EXPECT_TRUE(studio.fake->plan->activeAt(model::CueKind::Audio, 1'000'000).empty()) << "untreated sound";
     EXPECT_EQ(studio.fake->plan->skipRanges().size(), 1u) << "skips still jump";
     EXPECT_EQ(studio.controller.pictureCues().size(), 2u);

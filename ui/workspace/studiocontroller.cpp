@@ -1,9 +1,10 @@
 #include "ui/workspace/studiocontroller.h"
 
+#include "ui/subtitles/core/clock.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <set>
@@ -17,8 +18,7 @@ constexpr int kRefreshMs = 16;
 
 double nowMs()
 {
-    using namespace std::chrono;
-    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<double>(subtitles::epochMs());
 }
 
 } // namespace
@@ -41,10 +41,8 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
     // only the player's notifications (ready, a seek's position, the end) wake the studio.
     m_toastExpiry.setSingleShot(true);
     connect(&m_toastExpiry, &QTimer::timeout, this, [this] {
-        if (m_toasts.expire(nowMs()))
-            toastsMoved();
-        else if (auto next = m_toasts.nextExpiryMs())
-            m_toastExpiry.start(std::max(1, static_cast<int>(*next - nowMs())));
+        m_toasts.expire(nowMs());
+        toastsMoved(); // re-arms the timer for the next toast due
     });
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
@@ -189,10 +187,8 @@ void StudioController::onSelectSubtitleTrack(const std::optional<std::string> &i
 
 bool StudioController::isAudioCensored() const
 {
-    const double now = m_playback->currentTimeMs();
-    return std::any_of(project().cues().begin(), project().cues().end(), [now](const model::Cue &cue) {
-        return cue.type() == "audio" && cue.enabled() && cue.startMs() <= now && now <= cue.endMs();
-    });
+    // Read on every refresh while playing: the plan's index, not a walk over the cues.
+    return !m_plan->activeAtMs(model::CueKind::Audio, m_playback->currentTimeMs()).empty();
 }
 
 double StudioController::durationMs() const

@@ -1,19 +1,14 @@
 // The controller's cue operations: quick and region cues, edits, delete and duplicate.
 #include "ui/workspace/studiocontroller.h"
 
+#include "ui/subtitles/core/clock.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace veilcast::workspace {
 
 namespace {
-
-long long wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The document reader refuses cues whose times are not numbers; the studio never makes one.
 bool finiteTimes(const model::Cue &cue)
@@ -30,7 +25,7 @@ CueContext StudioController::cueContext() const
     context.durationMs = durationMs();
     context.currentTimeMs = m_playback->currentTimeMs();
     context.defaultBlurRadius = m_settings.defaultBlurRadius;
-    context.wallClockMs = wallClockMs();
+    context.wallClockMs = subtitles::epochMs();
     context.project = &project();
     return context;
 }

@@ -2,6 +2,7 @@
 #include "ui/workspace/studiocontroller.h"
 
 #include "ui/model/document.h"
+#include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/demosubtitles.h"
 #include "ui/subtitles/core/srtformat.h"
 
@@ -11,19 +12,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 namespace veilcast::workspace {
 
 namespace {
-
-long long nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // A chosen file's bytes, or nothing when it cannot be read.
 std::optional<std::string> readWhole(const QString &path)
@@ -96,7 +90,7 @@ void StudioController::openSubtitleFile(const QString &path)
         notify(QStringLiteral("Failed to parse subtitle file %1").arg(name), "error");
         return;
     }
-    const long long now = nowMs();
+    const long long now = subtitles::epochMs();
     subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), *text);
     if (lines.empty()) {
         notify(QStringLiteral("No subtitles found in %1").arg(name), "warning");

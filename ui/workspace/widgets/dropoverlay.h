@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace veilcast::workspace {
 
 // Shown over the whole window while files are dragged onto it: what can be dropped.
