@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/timeline/core/peakpyramid.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace veilcast::timeline {
+
+// The waveform of the opened media while its sound is decoded in the background: the decoder
+// feeds it (from one or two threads, each its own stretch of the sound), the timeline reads any
+// visible stretch at any time and draws what has arrived. Shared between the decoding threads and
+// the interface thread; every call is safe from any thread.
+class LiveWaveform
+{
+public:
+    enum class State { Decoding, Done, Failed };
+
+    // `baseBlock` as for PeakPyramid. Until begin() nothing has been decoded.
+    explicit LiveWaveform(std::size_t baseBlock = 480);
+
+    // --- The decoder's side.
+    // Once the sound is open: `sampleRate` frames per second; `statedFrames` the sound's length
+    // as the container states it (0 when unknown; then the decoded length is used once known);
+    // `parts` how many stretches are fed at once (1 or 2).
+    void begin(int sampleRate, std::uint64_t statedFrames, std::size_t parts = 1);
+    // Part `part` starts at frame `firstFrame` of the sound; call before feeding it.
+    void startPart(std::size_t part, std::uint64_t firstFrame);
+    void addInterleaved(std::size_t part, std::span<const float> samples, int channels);
+    void finish(State state);
+
+    // --- The reader's side.
+    State state() const;
+    int sampleRate() const;
+    // Per column of the stretch from `startMs` to `endMs`: the level 0..1 (mean absolute of the
+    // loudest channel × 3.5, clipped), or none where the sound has not been decoded yet.
+    std::vector<std::optional<double>> levels(double startMs, double endMs, std::size_t columns) const;
+    // How much of the sound has been decoded, 0..1 (1 once done).
+    double progress() const;
+    // Bytes held by the summary (for the memory budget).
+    std::size_t memoryBytes() const;
+
+private:
+    struct Part
+    {
+        std::uint64_t firstFrame = 0;
+        PeakPyramid pyramid;
+    };
+    std::size_t m_baseBlock;
+    int m_sampleRate = 0;
+    std::uint64_t m_statedFrames = 0;
+    mutable std::mutex m_mutex;
+    std::vector<Part> m_parts;
+    State m_state = State::Decoding;
+};
+
+} // namespace veilcast::timeline
