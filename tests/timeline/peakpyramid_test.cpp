@@ -65,4 +65,24 @@ TEST(PeakPyramid, TheEndIsReadFromBlocksThatReachIt)
     EXPECT_TRUE(pyramid.levels(0, 1, 0).empty());
 }
 
+TEST(PeakPyramid, SumsOfAnyStretchTakeBlockSharesByLength)
+{
+    // A steady level makes every share exact: the sum is the stretch's length × 0.5, whether its
+    // ends fall on block edges, inside a block, inside the unfinished last block or past the end.
+    PeakPyramid pyramid(4);
+    const auto samples = stereo(30, 0.5f); // 7 whole blocks and 2 frames of an open one
+    pyramid.addInterleaved(samples, 2);
+    struct Case
+    {
+        double from;
+        double to;
+        double frames;
+    };
+    for (const Case c :
+         {Case{0, 30, 30}, Case{4, 28, 24}, Case{1.5, 29.25, 27.75}, Case{5, 7, 2}, Case{28.5, 29.5, 1},
+          Case{2, 100, 28}, Case{-3, 1, 1}, Case{9, 9, 0}, Case{12, 8, 0}}) {
+        EXPECT_NEAR(pyramid.absSum(c.from, c.to), c.frames * 0.5, 1e-6) << c.from << ".." << c.to;
+    }
+}
+
 } // namespace

@@ -12,12 +12,16 @@
 #include <filesystem>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include <unistd.h>
 
 using veilcast::media::decodeWaveform;
+using veilcast::media::fillLiveWaveform;
+using veilcast::media::LiveWaveformWorker;
 using veilcast::media::WaveformOptions;
 using veilcast::media::WaveformWorker;
+using veilcast::timeline::LiveWaveform;
 
 namespace {
 
@@ -42,6 +46,10 @@ const MediaRecipe kRecipes[] = {
     {"bursts.m4a", {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k"}},
     {"bursts.mkv", {"-f", "lavfi", "-i", kBursts, "-c:a", "flac"}},
     {"right-only.wav", {"-f", "lavfi", "-i", "aevalsrc=0|0.8*sin(2*PI*440*t):s=48000:d=3"}},
+    // 5.1 with the dialogue on the centre channel only, growing from 0 to 0.8 over 24 s (long
+    // enough for two halves); the other channels silent.
+    {"centre51.mkv",
+     {"-f", "lavfi", "-i", "aevalsrc=0|0|(t/30)*sin(2*PI*500*t)|0|0|0:c=5.1:s=48000:d=24", "-c:a", "flac"}},
     {"no-audio.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg4"}},
 };
 
@@ -202,6 +210,70 @@ TEST_F(WaveformDecoder, PeaksCommandPrintsTheLevelsOrExitsWithTheError)
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("No audio stream in "), std::string::npos) << bad.err;
     EXPECT_TRUE(bad.out.empty());
+}
+
+// The level of a column of the centre channel's ramp: a sine's mean absolute value is 2/pi of
+// its amplitude, which is t/30 at the column's middle; columns hold whole periods of 500 Hz.
+double centreLevel(double fromMs, double toMs)
+{
+    return std::min(1.0, 3.5 * 2 / std::numbers::pi * (fromMs + toMs) / 2 / 30000);
+}
+
+TEST_F(WaveformDecoder, LiveWaveformShowsEveryChannelInOneOrTwoParts)
+{
+    for (int threads : {1, 2}) {
+        LiveWaveform waveform;
+        const auto filled = fillLiveWaveform(path("centre51.mkv"), waveform, {}, threads);
+        ASSERT_TRUE(filled.ok()) << filled.error();
+        ASSERT_EQ(waveform.state(), LiveWaveform::State::Done);
+        EXPECT_EQ(waveform.progress(), 1);
+        // 480 columns of 50 ms over the whole file, then 10 ms columns around the middle, where
+        // two halves meet.
+        const auto whole = waveform.levels(0, 24000, 480);
+        for (std::size_t c = 0; c < whole.size(); ++c) {
+            ASSERT_TRUE(whole[c].has_value()) << c;
+            ASSERT_NEAR(*whole[c], centreLevel(c * 50.0, c * 50.0 + 50), 1e-3)
+                << threads << " threads, column " << c;
+        }
+        const auto middle = waveform.levels(11900, 12100, 20);
+        for (std::size_t c = 0; c < middle.size(); ++c) {
+            const double from = 11900 + c * 10.0;
+            ASSERT_NEAR(middle[c].value_or(-1), centreLevel(from, from + 10), 1e-3)
+                << threads << " threads, column " << c;
+        }
+        EXPECT_LT(waveform.memoryBytes(), 64u << 10) << "24 s of 10 ms blocks and their levels";
+    }
+}
+
+TEST_F(WaveformDecoder, LiveWaveformOfUnusableMediaFails)
+{
+    LiveWaveform waveform;
+    const auto filled = fillLiveWaveform(path("no-audio.mp4"), waveform);
+    ASSERT_FALSE(filled.ok());
+    EXPECT_NE(filled.error().find("No audio stream in "), std::string::npos) << filled.error();
+    EXPECT_EQ(waveform.state(), LiveWaveform::State::Failed);
+}
+
+TEST_F(WaveformDecoder, LiveWorkerReturnsAtOnceAndALaterStartEndsTheEarlier)
+{
+    LiveWaveformWorker worker;
+    const auto earlier = worker.start(path("bursts.m4a"));
+    ASSERT_NE(earlier, nullptr);
+    const auto later = worker.start(path("centre51.mkv"));
+    EXPECT_NE(earlier->state(), LiveWaveform::State::Decoding) << "the earlier decode was stopped";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (later->state() == LiveWaveform::State::Decoding && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(later->state(), LiveWaveform::State::Done);
+    EXPECT_NEAR(later->levels(12000, 12050, 1).at(0).value_or(-1), centreLevel(12000, 12050), 2e-3);
+
+    // Destroying a worker mid-decode stops it and leaves the waveform failed, not half done.
+    std::shared_ptr<const LiveWaveform> abandoned;
+    {
+        LiveWaveformWorker shortLived;
+        abandoned = shortLived.start(path("ramp.m4a"));
+    }
+    EXPECT_NE(abandoned->state(), LiveWaveform::State::Decoding);
 }
 
 } // namespace

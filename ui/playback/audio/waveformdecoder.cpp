@@ -3,6 +3,7 @@
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/playback/engine/mediafile.h"
 #include "ui/timeline/core/abssumblocks.h"
+#include "ui/timeline/core/livewaveform.h"
 
 #include <algorithm>
 #include <array>
@@ -31,11 +32,18 @@ constexpr std::array<std::string_view, 3> kExactSeekFormats
 
 enum class Fed { More, Done };
 
-// One pass over the first audio stream of a file, feeding its first channel to a block summary.
+// Which channels a reader hands on: the summary reads the first, the live waveform all of them.
+enum class Channels { First, All };
+
+// Where a reader's sound goes: the frames of one decoded frame, one array per channel.
+using SoundSink = std::function<void(std::span<const float *const> channels, std::size_t frames)>;
+
+// One pass over the first audio stream of a file, handing its samples, as floats, to a sink.
 class AudioStreamReader
 {
 public:
-    static Result<std::unique_ptr<AudioStreamReader>> open(const std::string &path, std::stop_token stop);
+    static Result<std::unique_ptr<AudioStreamReader>> open(const std::string &path, std::stop_token stop,
+                                                           Channels channels);
 
     int sampleRate() const { return m_codec->sample_rate; }
     // Samples from the stream's start to its end as the container states it, 0 when unknown.
@@ -45,16 +53,19 @@ public:
     Status seekBefore(std::int64_t position);
     // Feeds the samples whose position lies in [from, to); stops at `to` or at the end. A later
     // call continues where this one stopped, the crossing frame included.
-    Status run(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink);
+    Status run(std::int64_t from, std::int64_t to, const SoundSink &sink);
 
 private:
-    explicit AudioStreamReader(std::stop_token stop)
+    AudioStreamReader(std::stop_token stop, Channels channels)
         : m_stop(std::move(stop))
         , m_forwardStop(m_stop, StopFlag{&m_abort})
+        , m_channelUse(channels)
     {}
-    Fed feed(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink);
-    std::span<const float> firstChannel();
-    Status drainFrames(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink, bool &done);
+    Fed feed(std::int64_t from, std::int64_t to, const SoundSink &sink);
+    // The held frame's channels as floats; empty for a sample format it cannot read.
+    std::span<const float *const> channels();
+    std::span<const float> channel(int index);
+    Status drainFrames(std::int64_t from, std::int64_t to, const SoundSink &sink, bool &done);
 
     // Raises the flag FFmpeg's blocking reads watch when the stop is requested.
     struct StopFlag
@@ -76,13 +87,16 @@ private:
     bool m_frameHeld = false;           // m_frame crossed the last `to` and holds unfed samples
     bool m_ended = false;
     bool m_mustStartAtFrom = false; // after a seek: a first frame past `from` means a gap
-    std::vector<float> m_scratch;
+    Channels m_channelUse;
+    std::vector<std::vector<float>> m_scratch; // per channel, for formats other than float
+    std::vector<const float *> m_channels;
+    std::vector<const float *> m_window; // m_channels from the first frame handed on
 };
 
 Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::string &path,
-                                                                   std::stop_token stop)
+                                                                   std::stop_token stop, Channels channels)
 {
-    std::unique_ptr<AudioStreamReader> reader(new AudioStreamReader(std::move(stop)));
+    std::unique_ptr<AudioStreamReader> reader(new AudioStreamReader(std::move(stop), channels));
     // The engine's own opening, so a file fails here with the same reason as in the player.
     auto container = openContainer(path, &reader->m_abort);
     if (reader->m_abort)
@@ -141,54 +155,72 @@ Status AudioStreamReader::seekBefore(std::int64_t position)
     return ok();
 }
 
-std::span<const float> AudioStreamReader::firstChannel()
+std::span<const float *const> AudioStreamReader::channels()
+{
+    const int count = m_channelUse == Channels::All ? std::max(1, m_frame->ch_layout.nb_channels) : 1;
+    m_scratch.resize(static_cast<std::size_t>(count));
+    m_channels.clear();
+    for (int c = 0; c < count; ++c) {
+        const std::span<const float> samples = channel(c);
+        if (samples.size() != static_cast<std::size_t>(m_frame->nb_samples))
+            return {};
+        m_channels.push_back(samples.data());
+    }
+    return m_channels;
+}
+
+std::span<const float> AudioStreamReader::channel(int index)
 {
     const AVFrame &frame = *m_frame;
     const auto count = static_cast<std::size_t>(frame.nb_samples);
     const auto format = static_cast<AVSampleFormat>(frame.format);
-    if (format == AV_SAMPLE_FMT_FLTP || (format == AV_SAMPLE_FMT_FLT && frame.ch_layout.nb_channels == 1))
-        return {reinterpret_cast<const float *>(frame.data[0]), count};
-    const std::size_t stride = av_sample_fmt_is_planar(format) ? 1 : std::max(1, frame.ch_layout.nb_channels);
-    m_scratch.resize(count);
+    const int channelCount = std::max(1, frame.ch_layout.nb_channels);
+    const bool planar = av_sample_fmt_is_planar(format);
+    if (format == AV_SAMPLE_FMT_FLTP || (format == AV_SAMPLE_FMT_FLT && channelCount == 1))
+        return {reinterpret_cast<const float *>(frame.extended_data[planar ? index : 0]), count};
+    const std::size_t stride = planar ? 1 : static_cast<std::size_t>(channelCount);
+    const std::uint8_t *base = planar ? frame.extended_data[index]
+                                      : frame.extended_data[0] + index * av_get_bytes_per_sample(format);
+    std::vector<float> &scratch = m_scratch[static_cast<std::size_t>(index)];
+    scratch.resize(count);
     auto convert = [&](auto *samples, auto scale) {
         for (std::size_t i = 0; i < count; ++i)
-            m_scratch[i] = static_cast<float>(scale(samples[i * stride]));
+            scratch[i] = static_cast<float>(scale(samples[i * stride]));
     };
     switch (format) {
     case AV_SAMPLE_FMT_FLT:
-        convert(reinterpret_cast<const float *>(frame.data[0]), [](float v) { return v; });
+        convert(reinterpret_cast<const float *>(base), [](float v) { return v; });
         break;
     case AV_SAMPLE_FMT_DBL:
     case AV_SAMPLE_FMT_DBLP:
-        convert(reinterpret_cast<const double *>(frame.data[0]), [](double v) { return v; });
+        convert(reinterpret_cast<const double *>(base), [](double v) { return v; });
         break;
     case AV_SAMPLE_FMT_S16:
     case AV_SAMPLE_FMT_S16P:
-        convert(reinterpret_cast<const std::int16_t *>(frame.data[0]),
-                [](std::int16_t v) { return v / 32768.0; });
+        convert(reinterpret_cast<const std::int16_t *>(base), [](std::int16_t v) { return v / 32768.0; });
         break;
     case AV_SAMPLE_FMT_S32:
     case AV_SAMPLE_FMT_S32P:
-        convert(reinterpret_cast<const std::int32_t *>(frame.data[0]),
+        convert(reinterpret_cast<const std::int32_t *>(base),
                 [](std::int32_t v) { return v / 2147483648.0; });
         break;
     case AV_SAMPLE_FMT_S64:
     case AV_SAMPLE_FMT_S64P:
-        convert(reinterpret_cast<const std::int64_t *>(frame.data[0]),
+        convert(reinterpret_cast<const std::int64_t *>(base),
                 [](std::int64_t v) { return static_cast<double>(v) / 9223372036854775808.0; });
         break;
     case AV_SAMPLE_FMT_U8:
     case AV_SAMPLE_FMT_U8P:
-        convert(frame.data[0], [](std::uint8_t v) { return (v - 128) / 128.0; });
+        convert(base, [](std::uint8_t v) { return (v - 128) / 128.0; });
         break;
     default:
-        m_scratch.clear();
+        scratch.clear();
         break;
     }
-    return m_scratch;
+    return scratch;
 }
 
-Fed AudioStreamReader::feed(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink)
+Fed AudioStreamReader::feed(std::int64_t from, std::int64_t to, const SoundSink &sink)
 {
     const std::int64_t count = m_frame->nb_samples;
     std::int64_t position = m_next.value_or(0);
@@ -202,16 +234,18 @@ Fed AudioStreamReader::feed(std::int64_t from, std::int64_t to, timeline::AbsSum
     const std::int64_t begin = std::clamp<std::int64_t>(from == kFromStart ? 0 : from - position, 0, count);
     const std::int64_t end = std::clamp<std::int64_t>(to == kNoLimit ? count : to - position, 0, count);
     if (begin < end) {
-        const std::span<const float> samples = firstChannel();
-        if (static_cast<std::int64_t>(samples.size()) == count)
-            sink.add(samples.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+        const std::span<const float *const> samples = channels();
+        m_window.clear();
+        for (const float *channel : samples)
+            m_window.push_back(channel + begin);
+        if (!m_window.empty())
+            sink(m_window, static_cast<std::size_t>(end - begin));
     }
     m_frameHeld = end < count;
     return position + count >= to ? Fed::Done : Fed::More;
 }
 
-Status AudioStreamReader::drainFrames(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink,
-                                      bool &done)
+Status AudioStreamReader::drainFrames(std::int64_t from, std::int64_t to, const SoundSink &sink, bool &done)
 {
     for (;;) {
         const int code = avcodec_receive_frame(m_codec.get(), m_frame.get());
@@ -236,7 +270,7 @@ Status AudioStreamReader::drainFrames(std::int64_t from, std::int64_t to, timeli
     }
 }
 
-Status AudioStreamReader::run(std::int64_t from, std::int64_t to, timeline::AbsSumBlocks &sink)
+Status AudioStreamReader::run(std::int64_t from, std::int64_t to, const SoundSink &sink)
 {
     bool done = false;
     if (m_frameHeld && feed(from, to, sink) == Fed::Done)
@@ -269,66 +303,167 @@ Status AudioStreamReader::run(std::int64_t from, std::int64_t to, timeline::AbsS
     return ok();
 }
 
+// Asks a background decode to stop and waits for it.
+void stopAndJoin(std::jthread &thread)
+{
+    if (thread.joinable()) {
+        thread.request_stop();
+        thread.join();
+    }
+}
+
+// Where the parts of one decode go. Part 0 starts at the sound's start; part 1, when the sound is
+// split, at its middle, fed on another thread.
+class SoundParts
+{
+public:
+    virtual ~SoundParts() = default;
+    virtual void begin(int sampleRate, std::int64_t statedFrames, std::size_t parts) = 0;
+    virtual void startPart(std::size_t part, std::int64_t firstFrame) = 0;
+    // Part 1 failed; part 0 goes on through its stretch instead.
+    virtual void dropPart(std::size_t part) = 0;
+    virtual void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) = 0;
+};
+
+// Decodes the sound of `path` into `sink`, the two halves on two threads where the container
+// seeks exactly and the sound is long enough to gain from it. Gives the number of parts fed.
+Result<std::size_t> decodeInParts(const std::string &path, std::stop_token stop, int threads,
+                                  Channels channels, SoundParts &sink)
+{
+    // One stop for both halves: the caller's cancel, or a failure of the first half.
+    std::stop_source halves;
+    std::stop_callback forward(stop, [&halves] { halves.request_stop(); });
+    auto into = [&sink](std::size_t part) {
+        return SoundSink([&sink, part](std::span<const float *const> samples, std::size_t frames) {
+            sink.add(part, samples, frames);
+        });
+    };
+
+    auto opened = AudioStreamReader::open(path, halves.get_token(), channels);
+    if (!opened)
+        return Error{opened.error()};
+    AudioStreamReader &first = *opened.value();
+    const std::int64_t stated = first.statedSamples();
+    const bool split = threads >= 2 && first.seeksExactly()
+                       && stated > static_cast<std::int64_t>(kMinSplitSeconds * first.sampleRate());
+    sink.begin(first.sampleRate(), stated, split ? 2 : 1);
+    sink.startPart(0, 0);
+    if (!split) {
+        if (Status done = first.run(kFromStart, kNoLimit, into(0)); !done)
+            return Error{done.error()};
+        return std::size_t{1};
+    }
+    const std::int64_t middle = stated / 2;
+    Status second = fail("not run");
+    std::jthread worker([&] {
+        auto reader = AudioStreamReader::open(path, halves.get_token(), channels);
+        if (!reader) {
+            second = Error{reader.error()};
+            return;
+        }
+        second = reader.value()->seekBefore(middle);
+        if (!second)
+            return;
+        sink.startPart(1, middle);
+        second = reader.value()->run(middle, kNoLimit, into(1));
+    });
+    Status done = first.run(kFromStart, middle, into(0));
+    if (!done)
+        halves.request_stop();
+    worker.join();
+    if (stop.stop_requested())
+        return fail(kWaveformCancelled);
+    if (!done)
+        return Error{done.error()};
+    if (second)
+        return std::size_t{2};
+    // The second half could not be read on its own: finish in one pass.
+    sink.dropPart(1);
+    if (Status rest = first.run(middle, kNoLimit, into(0)); !rest)
+        return Error{rest.error()};
+    return std::size_t{1};
+}
+
+// The first channel's block sums of each half, for the fixed summary.
+class BlockHalves final : public SoundParts
+{
+public:
+    void begin(int, std::int64_t, std::size_t) override {}
+    void startPart(std::size_t part, std::int64_t) override { m_halves[part] = timeline::AbsSumBlocks(); }
+    void dropPart(std::size_t) override {}
+    void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override
+    {
+        m_halves[part].add({channels.front(), frames});
+    }
+    const timeline::AbsSumBlocks &half(std::size_t part) const { return m_halves[part]; }
+
+private:
+    std::array<timeline::AbsSumBlocks, 2> m_halves;
+};
+
+// Every channel into the live waveform the interface reads while this runs.
+class LiveParts final : public SoundParts
+{
+public:
+    explicit LiveParts(timeline::LiveWaveform &waveform)
+        : m_waveform(waveform)
+    {}
+    void begin(int sampleRate, std::int64_t statedFrames, std::size_t parts) override
+    {
+        m_waveform.begin(sampleRate, static_cast<std::uint64_t>(std::max<std::int64_t>(0, statedFrames)),
+                         parts);
+    }
+    void startPart(std::size_t part, std::int64_t firstFrame) override
+    {
+        m_waveform.startPart(part, static_cast<std::uint64_t>(firstFrame));
+    }
+    void dropPart(std::size_t part) override { m_waveform.dropPart(part); }
+    void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override
+    {
+        m_waveform.addPlanar(part, channels, frames);
+        m_fed.fetch_add(frames, std::memory_order_relaxed);
+    }
+    std::uint64_t framesFed() const { return m_fed.load(std::memory_order_relaxed); }
+
+private:
+    timeline::LiveWaveform &m_waveform;
+    std::atomic<std::uint64_t> m_fed{0}; // both decoding threads add to it
+};
+
 } // namespace
 
 Result<std::vector<double>> decodeWaveform(const std::string &path, std::stop_token stop,
                                            WaveformOptions options)
 {
-    // One stop for both halves: the caller's cancel, or a failure of the first half.
-    std::stop_source halves;
-    std::stop_callback forward(stop, [&halves] { halves.request_stop(); });
-
-    auto opened = AudioStreamReader::open(path, halves.get_token());
-    if (!opened)
-        return Error{opened.error()};
-    AudioStreamReader &first = *opened.value();
-    timeline::AbsSumBlocks firstHalf;
-    timeline::AbsSumBlocks secondHalf;
-
-    const std::int64_t stated = first.statedSamples();
-    const bool split = options.threads >= 2 && first.seeksExactly()
-                       && stated > static_cast<std::int64_t>(kMinSplitSeconds * first.sampleRate());
-    std::size_t parts = 1;
-    if (!split) {
-        if (Status done = first.run(kFromStart, kNoLimit, firstHalf); !done)
-            return Error{done.error()};
-    } else {
-        const std::int64_t middle = stated / 2;
-        Status second = fail("not run");
-        std::jthread worker([&] {
-            auto reader = AudioStreamReader::open(path, halves.get_token());
-            if (!reader) {
-                second = Error{reader.error()};
-                return;
-            }
-            second = reader.value()->seekBefore(middle);
-            if (second)
-                second = reader.value()->run(middle, kNoLimit, secondHalf);
-        });
-        Status done = first.run(kFromStart, middle, firstHalf);
-        if (!done)
-            halves.request_stop();
-        worker.join();
-        if (stop.stop_requested())
-            return fail(kWaveformCancelled);
-        if (!done)
-            return Error{done.error()};
-        if (second) {
-            parts = 2;
-        } else if (Status rest = first.run(middle, kNoLimit, firstHalf); !rest) {
-            // The second half could not be read on its own: finish in one pass.
-            return Error{rest.error()};
-        }
-    }
+    BlockHalves halves;
+    const auto parts = decodeInParts(path, stop, options.threads, Channels::First, halves);
+    if (!parts)
+        return Error{parts.error()};
     if (stop.stop_requested())
         return fail(kWaveformCancelled);
-    const std::uint64_t total = firstHalf.sampleCount() + (parts == 2 ? secondHalf.sampleCount() : 0);
+    const std::uint64_t total
+        = halves.half(0).sampleCount() + (parts.value() == 2 ? halves.half(1).sampleCount() : 0);
     if (total == 0)
         return fail("No sound could be decoded from " + path);
     if (total < options.buckets)
         return fail("The sound of " + path + " is too short for a waveform");
-    const timeline::AbsSumBlocks *halvesInOrder[] = {&firstHalf, &secondHalf};
-    return timeline::peaksFromBlocks(std::span(halvesInOrder, parts), options.buckets);
+    const timeline::AbsSumBlocks *halvesInOrder[] = {&halves.half(0), &halves.half(1)};
+    return timeline::peaksFromBlocks(std::span(halvesInOrder, parts.value()), options.buckets);
+}
+
+Status fillLiveWaveform(const std::string &path, timeline::LiveWaveform &waveform, std::stop_token stop,
+                        int threads)
+{
+    LiveParts parts(waveform);
+    auto decoded = decodeInParts(path, stop, threads, Channels::All, parts);
+    if (decoded && stop.stop_requested())
+        decoded = fail(kWaveformCancelled);
+    if (decoded && parts.framesFed() == 0)
+        decoded = fail("No sound could be decoded from " + path);
+    waveform.finish(decoded ? timeline::LiveWaveform::State::Done : timeline::LiveWaveform::State::Failed);
+    if (!decoded)
+        return Error{decoded.error()};
+    return ok();
 }
 
 std::uint64_t WaveformWorker::request(std::string path, Callback done, WaveformOptions options)
@@ -346,10 +481,23 @@ std::uint64_t WaveformWorker::request(std::string path, Callback done, WaveformO
 
 void WaveformWorker::cancel()
 {
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
+    stopAndJoin(m_thread);
+}
+
+std::shared_ptr<const timeline::LiveWaveform> LiveWaveformWorker::start(std::string path, int threads)
+{
+    cancel();
+    auto waveform = std::make_shared<timeline::LiveWaveform>();
+    m_thread = std::jthread([path = std::move(path), waveform, threads](std::stop_token stop) {
+        // A failure, a cancel included, ends the waveform as Failed: the lane shows the placeholder.
+        (void)fillLiveWaveform(path, *waveform, stop, threads);
+    });
+    return waveform;
+}
+
+void LiveWaveformWorker::cancel()
+{
+    stopAndJoin(m_thread);
 }
 
 } // namespace veilcast::media

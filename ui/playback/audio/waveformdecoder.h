@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/model/result.h"
+#include "ui/timeline/core/livewaveform.h"
 #include "ui/timeline/core/peaks.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -50,6 +52,32 @@ public:
 private:
     std::jthread m_thread;
     std::uint64_t m_lastRequest = 0;
+};
+
+// Fills `waveform` with the sound of a media file (every channel of its main audio stream, per
+// frame the loudest), the two halves on two threads where the container seeks exactly (`threads`
+// 1 decodes in one pass), and ends it as Done, or as Failed with the reason returned. Blocks until
+// then; the waveform can be read from other threads meanwhile.
+Status fillLiveWaveform(const std::string &path, timeline::LiveWaveform &waveform, std::stop_token stop = {},
+                        int threads = 2);
+
+// Fills live waveforms in the background, one at a time: start() returns the new waveform at once
+// (empty until the sound is open, then filling as it is decoded) and cancels the one before, which
+// ends as Failed. The interface keeps the pointer and reads it on every repaint.
+class LiveWaveformWorker
+{
+public:
+    LiveWaveformWorker() = default;
+    ~LiveWaveformWorker() { cancel(); }
+    LiveWaveformWorker(const LiveWaveformWorker &) = delete;
+    LiveWaveformWorker &operator=(const LiveWaveformWorker &) = delete;
+
+    std::shared_ptr<const timeline::LiveWaveform> start(std::string path, int threads = 2);
+    // Stops the running decode and waits for its thread; returns at once when idle.
+    void cancel();
+
+private:
+    std::jthread m_thread;
 };
 
 } // namespace veilcast::media

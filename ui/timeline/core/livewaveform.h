@@ -13,7 +13,8 @@ namespace veilcast::timeline {
 // The waveform of the opened media while its sound is decoded in the background: the decoder
 // feeds it (from one or two threads, each its own stretch of the sound), the timeline reads any
 // visible stretch at any time and draws what has arrived. Shared between the decoding threads and
-// the interface thread; every call is safe from any thread.
+// the interface thread; every call is safe from any thread, and each holds the lock only for one
+// decoded frame's worth of work (or one read of at most a few hundred columns).
 class LiveWaveform
 {
 public:
@@ -27,18 +28,24 @@ public:
     // as the container states it (0 when unknown; then the decoded length is used once known);
     // `parts` how many stretches are fed at once (1 or 2).
     void begin(int sampleRate, std::uint64_t statedFrames, std::size_t parts = 1);
-    // Part `part` starts at frame `firstFrame` of the sound; call before feeding it.
+    // Part `part` starts at frame `firstFrame` of the sound; call before feeding it. Starting a
+    // part again drops what it had.
     void startPart(std::size_t part, std::uint64_t firstFrame);
+    // The decoder gave up on `part`; the part before it goes on through its stretch instead.
+    void dropPart(std::size_t part);
     void addInterleaved(std::size_t part, std::span<const float> samples, int channels);
+    void addPlanar(std::size_t part, std::span<const float *const> channels, std::size_t frames);
     void finish(State state);
 
     // --- The reader's side.
     State state() const;
     int sampleRate() const;
-    // Per column of the stretch from `startMs` to `endMs`: the level 0..1 (mean absolute of the
-    // loudest channel × 3.5, clipped), or none where the sound has not been decoded yet.
+    // Per column of the stretch from `startMs` to `endMs` (columns of equal width, the first
+    // starting at `startMs`): the level 0..1 (mean absolute of the loudest channel × 3.5,
+    // clipped), or none where the sound of the column has not all been decoded yet. Columns
+    // outside the sound (before 0, after its end once the end is known) are 0.
     std::vector<std::optional<double>> levels(double startMs, double endMs, std::size_t columns) const;
-    // How much of the sound has been decoded, 0..1 (1 once done).
+    // How much of the sound has been decoded, 0..1 (1 once done; 0 while the length is unknown).
     double progress() const;
     // Bytes held by the summary (for the memory budget).
     std::size_t memoryBytes() const;
@@ -48,11 +55,17 @@ private:
     {
         std::uint64_t firstFrame = 0;
         PeakPyramid pyramid;
+        bool active = false; // started and not dropped
     };
-    std::size_t m_baseBlock;
+    // The frame where the sound ends, when known; guarded by m_mutex.
+    std::optional<double> knownEnd() const;
+    std::optional<double> levelAt(double from, double to, std::optional<double> end) const;
+
+    const std::size_t m_baseBlock; // immutable
+    mutable std::mutex m_mutex;
+    // All below guarded by m_mutex.
     int m_sampleRate = 0;
     std::uint64_t m_statedFrames = 0;
-    mutable std::mutex m_mutex;
     std::vector<Part> m_parts;
     State m_state = State::Decoding;
 };
