@@ -1,6 +1,6 @@
 #include "ui/render/engine/outputfile.h"
 
-#include "tests/support/tempdir.h"
+#include "tests/render/renderclips.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,11 @@
 #include <fstream>
 
 using namespace veilcast;
+using rendertest::namesIn;
 using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> namesIn(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(OutputFile, WritesBesideAndRenamesAtTheEnd)
 {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,16 @@ inline QString tool(const char *name)
             FAIL() << name << " is not installed (.ci/packages lists it)";                                   \
         GTEST_SKIP() << name << " is not installed; ./test installs it";                                     \
     }
+
+// The names in a folder, sorted: what a render left behind.
+inline std::vector<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline ProcessResult ffmpeg(const QStringList &args, int timeoutMs = 120000)
 {

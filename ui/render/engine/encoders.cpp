@@ -110,4 +110,24 @@ Result<media::CodecContextPtr> openAudioEncoder(AudioCodec codec, bool globalHea
     return context;
 }
 
+Status encodeInto(AVCodecContext &encoder, const AVFrame *frame, AVPacket &packet, const PacketSink &sink,
+                  const char *what)
+{
+    auto failure = [what](int code) {
+        return fail(std::string("The ") + what + " could not be encoded: " + media::ffmpegError(code));
+    };
+    int code = avcodec_send_frame(&encoder, frame);
+    if (code < 0 && code != AVERROR_EOF)
+        return failure(code);
+    for (;;) {
+        code = avcodec_receive_packet(&encoder, &packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return ok();
+        if (code < 0)
+            return failure(code);
+        if (Status written = sink(&packet); !written)
+            return written;
+    }
+}
+
 } // namespace veilcast::render

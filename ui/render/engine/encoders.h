@@ -4,6 +4,8 @@
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/render/core/outputformat.h"
 
+#include <functional>
+
 namespace veilcast::render {
 
 // What the video encoder takes over from the source picture.
@@ -28,5 +30,13 @@ inline constexpr int kRenderSampleRate = 48000;
 Result<media::CodecContextPtr> openVideoEncoder(VideoCodec codec, const RenderQuality &quality,
                                                 const PictureSetup &setup, bool globalHeader);
 Result<media::CodecContextPtr> openAudioEncoder(AudioCodec codec, bool globalHeader);
+
+// Takes an encoded packet (times in its encoder's time base); consumes it.
+using PacketSink = std::function<Status(AVPacket *packet)>;
+
+// Sends a frame to the encoder (null drains it) and hands every packet it has ready to the sink.
+// `what` names the stream in the message of a failure: "picture", "sound".
+Status encodeInto(AVCodecContext &encoder, const AVFrame *frame, AVPacket &packet, const PacketSink &sink,
+                  const char *what);
 
 } // namespace veilcast::render

@@ -190,7 +190,7 @@ Status SoundStage::encodePending(bool final)
         m_frame->pts = m_pendingPts;
         m_pendingPts += static_cast<std::int64_t>(count);
         m_pendingStart += count * kChannels;
-        if (Status encoded = encodeFrame(m_frame.get()); !encoded)
+        if (Status encoded = encodeInto(m_encoder, m_frame.get(), *m_packet, m_sink, "sound"); !encoded)
             return encoded;
         m_doneSeconds.store(static_cast<double>(m_pendingPts) / kRenderSampleRate, std::memory_order_relaxed);
     }
@@ -202,29 +202,13 @@ Status SoundStage::encodePending(bool final)
     return ok();
 }
 
-Status SoundStage::encodeFrame(AVFrame *frame)
-{
-    int code = avcodec_send_frame(&m_encoder, frame);
-    if (code < 0 && code != AVERROR_EOF)
-        return fail("The sound could not be encoded: " + media::ffmpegError(code));
-    for (;;) {
-        code = avcodec_receive_packet(&m_encoder, m_packet.get());
-        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-            return ok();
-        if (code < 0)
-            return fail("The sound could not be encoded: " + media::ffmpegError(code));
-        if (Status written = m_sink(m_packet.get()); !written)
-            return written;
-    }
-}
-
 Status SoundStage::finish()
 {
     if (Status done = finishFilter(); !done)
         return done;
     if (Status done = encodePending(true); !done)
         return done;
-    return encodeFrame(nullptr);
+    return encodeInto(m_encoder, nullptr, *m_packet, m_sink, "sound");
 }
 
 } // namespace veilcast::render

@@ -7,6 +7,7 @@
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/playback/engine/samplecut.h"
 #include "ui/render/engine/cutmap.h"
+#include "ui/render/engine/encoders.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace veilcast::render {
-
-// Takes an encoded packet (times in its encoder's time base); consumes it.
-using PacketSink = std::function<Status(AVPacket *packet)>;
 
 // The preview's sound path run offline: the decoded sound is cut where playback cuts it, taken
 // to 48 kHz stereo by the player's own filter, censored by the same envelope the audio graph
@@ -45,7 +43,6 @@ private:
     Status finishFilter();
     Status queue(const float *samples, std::size_t frames, double mediaSeconds);
     Status encodePending(bool final);
-    Status encodeFrame(AVFrame *frame);
 
     const model::CensorPlan &m_plan;
     const CutMap &m_cuts;

@@ -92,32 +92,16 @@ Status VideoEncodeStage::take(TimedPicture timed)
     m_lastPts = pts;
     picture->pts = pts;
     picture->pict_type = AV_PICTURE_TYPE_NONE;
-    if (Status encoded = encode(picture); !encoded)
+    if (Status encoded = encodeInto(m_encoder, picture, *m_packet, m_sink, "picture"); !encoded)
         return encoded;
     m_frames.fetch_add(1, std::memory_order_relaxed);
     m_doneSeconds.store(output, std::memory_order_relaxed);
     return ok();
 }
 
-Status VideoEncodeStage::encode(AVFrame *picture)
-{
-    int code = avcodec_send_frame(&m_encoder, picture);
-    if (code < 0 && code != AVERROR_EOF)
-        return fail("The picture could not be encoded: " + media::ffmpegError(code));
-    for (;;) {
-        code = avcodec_receive_packet(&m_encoder, m_packet.get());
-        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-            return ok();
-        if (code < 0)
-            return fail("The picture could not be encoded: " + media::ffmpegError(code));
-        if (Status written = m_sink(m_packet.get()); !written)
-            return written;
-    }
-}
-
 Status VideoEncodeStage::finish()
 {
-    return encode(nullptr);
+    return encodeInto(m_encoder, nullptr, *m_packet, m_sink, "picture");
 }
 
 } // namespace veilcast::render

@@ -54,8 +54,6 @@ public:
     double doneSeconds() const { return m_doneSeconds.load(std::memory_order_relaxed); }
 
 private:
-    Status encode(AVFrame *picture);
-
     const model::CensorPlan &m_plan;
     const CutMap &m_cuts;
     AVCodecContext &m_encoder;
