@@ -74,14 +74,20 @@ void paintRuler(QPainter &painter, const TimelineModel &model, int width)
         const QString text = QStringLiteral("[ %1 → %2 ]")
                                  .arg(QString::fromStdString(formatClock(*points.inMs)),
                                       QString::fromStdString(formatClock(*points.outMs)));
-        painter.drawText(band.adjusted(2, 14, -2, 0), Qt::AlignHCenter | Qt::AlignTop, text);
+        // On its own dark tag, so the tick labels under it do not garble it.
+        const QRectF tag = painter.fontMetrics().boundingRect(text).adjusted(-4, -1, 4, 1);
+        const QRectF placed(band.center().x() - tag.width() / 2, 14, tag.width(), 12);
+        painter.fillRect(placed, QColor(15, 23, 42));
+        painter.drawText(placed, Qt::AlignCenter, text);
         return;
     }
     auto mark = [&](double timeMs, const QColor &colour, const QString &tag) {
         const double x = clampedX(model, timeMs);
         painter.setPen(colour);
         painter.drawLine(QPointF(x, 0), QPointF(x, kRulerHeight));
-        painter.drawText(QRectF(x + 3, 14, 120, 12), Qt::AlignLeft | Qt::AlignTop, tag);
+        const QRectF placed(x + 3, 14, painter.fontMetrics().horizontalAdvance(tag) + 6, 12);
+        painter.fillRect(placed, QColor(9, 9, 11));
+        painter.drawText(placed, Qt::AlignCenter, tag);
     };
     if (points.inMs)
         mark(*points.inMs, kInColour,

@@ -63,8 +63,8 @@ RowHeader::RowHeader(const TimelineActions &actions, QWidget *parent)
     setObjectName(QStringLiteral("rowHeader"));
     setStyleSheet(QStringLiteral("#rowHeader { background: #111114; border-bottom: 1px solid #222228; }"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 6, 0);
-    row->setSpacing(4);
+    row->setContentsMargins(6, 0, 4, 0);
+    row->setSpacing(3);
     m_badge = new QLabel(this);
     m_badge->setObjectName(QStringLiteral("rowBadge"));
     m_badge->setStyleSheet(QStringLiteral("background: #27272a; color: #d4d4d8; border-radius: 3px;"
@@ -79,10 +79,16 @@ RowHeader::RowHeader(const TimelineActions &actions, QWidget *parent)
     m_keyframes = new QLabel(this);
     m_keyframes->setStyleSheet(QStringLiteral("background: #713f12; color: #fde68a; border-radius: 6px;"
                                               " padding: 0 4px; font-size: 9px;"));
-    row->addWidget(m_badge);
+    // Badges keep their own small height, centred, rather than filling the row.
+    for (QLabel *badge : {m_badge, m_count, m_keyframes}) {
+        badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        badge->setFixedHeight(16);
+        badge->setAlignment(Qt::AlignCenter);
+    }
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addWidget(m_title, 1);
-    row->addWidget(m_count);
-    row->addWidget(m_keyframes);
+    row->addWidget(m_count, 0, Qt::AlignVCenter);
+    row->addWidget(m_keyframes, 0, Qt::AlignVCenter);
 
     m_add = switchButton(this, QStringLiteral("addButton"));
     setSwitch(m_add, playback::icons::plus(kIconColour), QStringLiteral("Add filter to this channel"));
