@@ -5,6 +5,7 @@
 #include "bench/workspace/benchstudio.h"
 #include "ui/timeline/core/livewaveform.h"
 #include "ui/timeline/core/timelinescale.h"
+#include "ui/timeline/widgets/lanepainter.h"
 #include "ui/timeline/widgets/timeline.h"
 #include "ui/timeline/widgets/timelinelanes.h"
 #include "ui/workspace/core/keyvaluestore.h"
@@ -124,13 +125,16 @@ void BM_TimelineFullRepaint(benchmark::State &state, BoundTimeline &b, bool deep
 // Playback moves the playhead by one display refresh: only its strips are painted, from the cache.
 void BM_TimelinePlayheadMove(benchmark::State &state, BoundTimeline &b)
 {
-    QCoreApplication::processEvents();
+    timeline::TimelineLanes &lanes = *b.timeline.lanes();
+    lanes.repaint();
     b.counter.paints = 0;
     double now = bench::kFilmMs / 3;
     for (auto _ : state) {
-        now += 1000.0 * 60 / 16.7; // a fast-moving playhead at zoom 1: about 3 px per frame
+        const QRect before = timeline::playheadRect(b.timeline.model(), lanes.height());
+        now += 20000; // a few pixels at zoom 1, so every step really moves the line
         b.timeline.setCurrentTimeMs(now);
-        QCoreApplication::sendPostedEvents();
+        // What the display refresh would paint: the strip the line left and the one it entered.
+        lanes.repaint(QRegion(before).united(timeline::playheadRect(b.timeline.model(), lanes.height())));
     }
     reportPaints(state, b.counter.paints);
 }
@@ -149,6 +153,18 @@ void BM_TimelineDragStep(benchmark::State &state, BoundTimeline &b)
     }
     b.studio.controller.endGesture();
     reportPaints(state, b.counter.paints);
+}
+
+// A document of 50,000 cues handed in whole (open, undo): the rows and blocks made anew.
+void BM_TimelineInputs50k(benchmark::State &state, BoundTimeline &b)
+{
+    timeline::TimelineInputs inputs = b.timeline.model().inputs;
+    inputs.cues = bench::bigProject(50000).cues();
+    for (auto _ : state) {
+        b.timeline.setInputs(inputs);
+        inputs.cues.front() = model::Cue(inputs.cues.front()).setStartMs(inputs.cues.front().startMs() + 1);
+    }
+    b.timeline.lanes()->repaint();
 }
 
 // The two-hour waveform: what it holds.
@@ -178,6 +194,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_TimelinePlayheadMove", BM_TimelinePlayheadMove, std::ref(bound))
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_TimelineDragStep", BM_TimelineDragStep, std::ref(bound))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_TimelineInputs50k", BM_TimelineInputs50k, std::ref(bound))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LiveWaveformMemory", BM_LiveWaveformMemory, std::ref(bound));
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

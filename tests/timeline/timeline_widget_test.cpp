@@ -360,6 +360,26 @@ TEST_F(TimelineFixture, keysWalkTheCuesInTimeOrderAndNameThem)
     EXPECT_EQ(timeline.model().zoom, 1);
 }
 
+TEST_F(TimelineFixture, badTimesDrawAndNeverComeBackInvalid)
+{
+    // No media (laid out as one second), a cue past the end, an inverted one.
+    in.durationMs = 0;
+    in.cues = {cue("late", "video", "blur", 20000, 25000), cue("inverted", "video", "blur", 800, 300)};
+    apply();
+    EXPECT_FALSE(timeline.grab().isNull());
+    const QPoint grab = at(800, RowKind::SimpleVisual) + QPoint(2, 0);
+    for (int dx : {-3000, 3000}) {
+        recorder.times.clear();
+        drag(grab, {grab + QPoint(10, 0), grab + QPoint(dx, 0)});
+        ASSERT_FALSE(recorder.times.empty()) << "the inverted block is dragged";
+        for (const auto &[start, end] : recorder.times) {
+            EXPECT_GE(start, 0);
+            EXPECT_LE(end, 1000);
+            EXPECT_LE(start, end);
+        }
+    }
+}
+
 // The real controller behind the timeline: a drag of many moves is one undo step.
 TEST(TimelineWithController, aWholeDragIsOneUndoStep)
 {

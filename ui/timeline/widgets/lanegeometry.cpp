@@ -22,25 +22,12 @@ bool isSelected(const TimelineModel &model, BlockRef block)
 
 std::vector<BlockRef> rowItems(const TimelineModel &model, const TimelineRow &row)
 {
-    std::vector<BlockRef> items;
-    std::optional<BlockRef> selected;
-    auto add = [&](BlockRef block) {
-        if (!selected && isSelected(model, block))
-            selected = block;
-        else
-            items.push_back(block);
-    };
-    if (row.kind == RowKind::Subtitles) {
-        items.reserve(model.subtitleItems.size());
-        for (std::size_t i = 0; i < model.subtitleItems.size(); ++i)
-            add({true, i});
-    } else {
-        items.reserve(row.cues.size());
-        for (std::size_t index : row.cues)
-            add({false, index});
-    }
-    if (selected)
-        items.push_back(*selected);
+    const auto r = static_cast<std::size_t>(&row - model.rows.data());
+    std::vector<BlockRef> items = model.rowBlocks[r];
+    auto selected
+        = std::find_if(items.begin(), items.end(), [&](BlockRef b) { return isSelected(model, b); });
+    if (selected != items.end())
+        std::rotate(selected, selected + 1, items.end());
     return items;
 }
 

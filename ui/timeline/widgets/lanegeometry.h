@@ -12,14 +12,6 @@
 // ruler on top, the rows under it shifted by the vertical scroll.
 namespace veilcast::timeline {
 
-struct BlockRef
-{
-    bool subtitle = false;
-    std::size_t index = 0; // in the cues or in the lines
-
-    bool operator==(const BlockRef &) const = default;
-};
-
 enum class HitPart { None, Ruler, Lane, Body, StartHandle, EndHandle, Delete, Keyframe, Placeholder };
 
 struct LaneHit
@@ -37,7 +29,7 @@ inline constexpr double kDeleteSize = 14;
 
 double rowY(const TimelineModel &model, const TimelineRow &row);
 const LaneItem &itemOf(const TimelineModel &model, BlockRef block);
-// The blocks of a row in drawing order: the selected one last, so it lies on top.
+// The blocks of a row by start time, the selected one last, so it lies on top.
 std::vector<BlockRef> rowItems(const TimelineModel &model, const TimelineRow &row);
 QRectF blockRect(const TimelineModel &model, const TimelineRow &row, const LaneItem &item);
 bool isSelected(const TimelineModel &model, BlockRef block);

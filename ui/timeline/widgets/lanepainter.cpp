@@ -28,6 +28,10 @@ constexpr int kWaveformHeight = 36;
 constexpr int kMaxWaveformWidth = 2560;
 // Text needs room; narrower blocks are colour alone.
 constexpr double kMinTextWidth = 36;
+// Narrower blocks have no room for grips or diamonds either: they are drawn as plain runs of
+// colour, neighbours of one colour merged into one run, so thousands of cues at zoom 1 cost a
+// few hundred rectangles.
+constexpr double kDetailWidth = 20;
 
 double clampedX(const TimelineModel &model, double timeMs)
 {
@@ -179,13 +183,16 @@ void paintBlock(QPainter &painter, const TimelineModel &model, const LaneIcons &
                              painter.fontMetrics().elidedText(item.text, Qt::ElideRight, int(label.width())));
     }
 
-    for (double keyframe : item.keyframeMs) {
-        const QPointF centre = keyframeCentre(rect, item, keyframe);
-        QPolygonF diamond({centre + QPointF(0, -4), centre + QPointF(4, 0), centre + QPointF(0, 4),
-                           centre + QPointF(-4, 0)});
-        painter.setPen(QPen(QColor(24, 24, 27), 1));
-        painter.setBrush(QColor(250, 204, 21));
-        painter.drawPolygon(diamond);
+    // Diamonds need a block wide enough to tell them apart.
+    if (rect.width() >= kDetailWidth) {
+        for (double keyframe : item.keyframeMs) {
+            const QPointF centre = keyframeCentre(rect, item, keyframe);
+            QPolygonF diamond({centre + QPointF(0, -4), centre + QPointF(4, 0), centre + QPointF(0, 4),
+                               centre + QPointF(-4, 0)});
+            painter.setPen(QPen(QColor(24, 24, 27), 1));
+            painter.setBrush(QColor(250, 204, 21));
+            painter.drawPolygon(diamond);
+        }
     }
 
     if (isEditable(model, row) && rect.width() >= 12) {
@@ -200,6 +207,63 @@ void paintBlock(QPainter &painter, const TimelineModel &model, const LaneIcons &
         painter.drawRoundedRect(*button, 3, 3);
         icons.close.paint(&painter, button->adjusted(2, 2, -2, -2).toRect());
     }
+}
+
+// A run of narrow blocks of one colour, from pixel `left` to `right`.
+struct Run
+{
+    int left = 0;
+    int right = 0;
+    QColor colour;
+};
+
+void paintRowBlocks(QPainter &painter, const TimelineModel &model, const LaneIcons &icons,
+                    const TimelineRow &row, const QRectF &lane)
+{
+    const auto r = static_cast<std::size_t>(&row - model.rows.data());
+    const double top = lane.top() + kBlockInset, height = lane.height() - 2 * kBlockInset;
+    std::optional<Run> run;
+    auto flush = [&] {
+        if (!run)
+            return;
+        QColor fill = run->colour;
+        fill.setAlpha(170);
+        painter.fillRect(QRectF(run->left, top, run->right - run->left, height), fill);
+        run.reset();
+    };
+    std::optional<BlockRef> selected;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (BlockRef block : model.rowBlocks[r]) {
+        if (isSelected(model, block)) {
+            selected = block;
+            continue;
+        }
+        const LaneItem &item = itemOf(model, block);
+        const QRectF rect = blockRect(model, row, item);
+        if (rect.left() > lane.right() + kHandleWidth)
+            break; // sorted by start: the rest lie further right
+        if (rect.right() < lane.left() - kHandleWidth)
+            continue;
+        if (rect.width() >= kDetailWidth) {
+            flush();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            paintBlock(painter, model, icons, row, block, lane);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            continue;
+        }
+        const int left = static_cast<int>(std::floor(rect.left())),
+                  right = static_cast<int>(std::ceil(rect.right()));
+        if (run && run->colour == item.colour && left <= run->right + 1) {
+            run->right = std::max(run->right, right);
+            continue;
+        }
+        flush();
+        run = Run{left, right, item.colour};
+    }
+    flush();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (selected)
+        paintBlock(painter, model, icons, row, *selected, lane);
 }
 
 void paintPlaceholder(QPainter &painter, const QRectF &lane)
@@ -265,8 +329,7 @@ void paintLanes(QPainter &painter, const TimelineModel &model, const LaneIcons &
             paintPlaceholder(painter, lane);
             break;
         default:
-            for (BlockRef block : rowItems(model, row))
-                paintBlock(painter, model, icons, row, block, lane);
+            paintRowBlocks(painter, model, icons, row, lane);
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
     }

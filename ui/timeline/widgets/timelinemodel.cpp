@@ -4,6 +4,7 @@
 #include "ui/timeline/core/timelinescale.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace veilcast::timeline {
 
@@ -70,10 +71,24 @@ std::optional<std::size_t> TimelineModel::subtitleIndex(const std::string &id) c
 void TimelineModel::rebuild()
 {
     rows = buildTimelineRows(inputs.cues, inputs.subtitles.size(), proMode);
+    // A drag changes one cue of thousands: the others keep their blocks. Cues share their
+    // members with their copies until edited, so an unchanged cue is known by its members' address
+    // (kept alive by the item's own copy, so the address cannot be reused meanwhile).
+    std::unordered_map<const model::Json *, std::size_t> previous;
+    previous.reserve(cueItems.size());
+    for (std::size_t i = 0; i < cueItems.size(); ++i)
+        previous.emplace(&cueItems[i].source.json(), i);
+    std::vector<LaneItem> old = std::move(cueItems);
     cueItems.clear();
     cueItems.reserve(inputs.cues.size());
     for (const model::Cue &cue : inputs.cues) {
+        if (auto it = previous.find(&cue.json()); it != previous.end()) {
+            cueItems.push_back(std::move(old[it->second]));
+            previous.erase(it); // a cue listed twice gets its own block
+            continue;
+        }
         LaneItem item;
+        item.source = cue;
         item.startMs = cue.startMs();
         item.endMs = cue.endMs();
         const std::string action = cue.action();
@@ -86,13 +101,32 @@ void TimelineModel::rebuild()
     }
     subtitleItems.clear();
     subtitleItems.reserve(inputs.subtitles.size());
-    for (const subtitles::SubtitleCue &line : inputs.subtitles)
-        subtitleItems.push_back({line.startMs,
-                                 line.endMs,
-                                 kSubtitleColour,
-                                 QString::fromStdString(subtitleBlockText(line.text)),
-                                 {},
-                                 {}});
+    for (const subtitles::SubtitleCue &line : inputs.subtitles) {
+        LaneItem item;
+        item.startMs = line.startMs;
+        item.endMs = line.endMs;
+        item.colour = kSubtitleColour;
+        item.text = QString::fromStdString(subtitleBlockText(line.text));
+        subtitleItems.push_back(std::move(item));
+    }
+
+    rowBlocks.assign(rows.size(), {});
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<BlockRef> &blocks = rowBlocks[r];
+        if (rows[r].kind == RowKind::Subtitles) {
+            for (std::size_t i = 0; i < subtitleItems.size(); ++i)
+                blocks.push_back({true, i});
+        } else {
+            for (std::size_t index : rows[r].cues)
+                blocks.push_back({false, index});
+        }
+        // By start, so drawing can stop at the visible part's right edge.
+        std::stable_sort(blocks.begin(), blocks.end(), [this](BlockRef a, BlockRef b) {
+            const LaneItem &x = a.subtitle ? subtitleItems[a.index] : cueItems[a.index];
+            const LaneItem &y = b.subtitle ? subtitleItems[b.index] : cueItems[b.index];
+            return x.startMs < y.startMs;
+        });
+    }
     findSelection();
 }
 

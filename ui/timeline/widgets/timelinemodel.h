@@ -12,6 +12,15 @@
 
 namespace veilcast::timeline {
 
+// A block: a cue or a subtitle line, by its position in its list.
+struct BlockRef
+{
+    bool subtitle = false;
+    std::size_t index = 0; // in the cues or in the lines
+
+    bool operator==(const BlockRef &) const = default;
+};
+
 // One block as drawn: its times and texts taken from the cue or line once per change, not on
 // every repaint.
 struct LaneItem
@@ -22,6 +31,7 @@ struct LaneItem
     QString text;
     std::string type;               // a cue's type, for its icon; empty for a subtitle line
     std::vector<double> keyframeMs; // a cue's keyframes
+    model::Cue source;              // what it was made from, to reuse it while the cue is unchanged
 };
 
 // Everything the timeline's parts read: the inputs, the rows they make, the blocks, and the zoom
@@ -32,9 +42,10 @@ struct TimelineModel
     TimelineWaveform waveform;
     bool proMode = false;
     std::vector<TimelineRow> rows;
-    std::vector<LaneItem> cueItems;         // per cue, in Project order
-    std::vector<LaneItem> subtitleItems;    // per line, in list order
-    std::optional<std::size_t> selectedCue; // positions of the selected cue and line
+    std::vector<LaneItem> cueItems;               // per cue, in Project order
+    std::vector<LaneItem> subtitleItems;          // per line, in list order
+    std::vector<std::vector<BlockRef>> rowBlocks; // per row, its blocks by start time
+    std::optional<std::size_t> selectedCue;       // positions of the selected cue and line
     std::optional<std::size_t> selectedSubtitle;
     double zoom = 1;
     double scrollLeft = 0;
