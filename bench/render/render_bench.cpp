@@ -185,11 +185,15 @@ void BM_Render_FfmpegCommand(benchmark::State &state)
     renderBenchmark(state, false);
 }
 
-// Peak resident memory of `veilcast-cli render` on a film of state.range(0) seconds: the render
-// holds a few seconds of media at most, whatever the film's length.
-void BM_Render_PeakMemory(benchmark::State &state)
+// Peak resident memory of `veilcast-cli render` (or, with `peer`, of the exported FFmpeg command)
+// on a 640 x 360 film of state.range(0) seconds, written as MP4 (range(1) 0) or Matroska (1). The
+// render's queues hold a few seconds of media whatever the film's length; what grows with it is
+// the containers' sample indexes: the source's, which the MP4 reader holds whole, and the MP4
+// writer's, which it keeps until it writes the index at the end (Matroska indexes only key frames).
+void peakMemory(benchmark::State &state, bool peer)
 {
     const int seconds = static_cast<int>(state.range(0));
+    const std::string extension = state.range(1) == 1 ? ".mkv" : ".mp4";
     const fs::path source = film(640, 360, seconds, "360p");
     if (source.empty()) {
         state.SkipWithError("ffmpeg could not make the film");
@@ -197,11 +201,23 @@ void BM_Render_PeakMemory(benchmark::State &state)
     }
     const fs::path doc = benchDir() / ("memory-" + std::to_string(seconds) + ".censor.json");
     std::ofstream(doc) << document(seconds);
-    const std::string out = (benchDir() / "memory.mp4").string();
+    const std::string out = (benchDir() / ("memory" + extension)).string();
+    std::vector<std::string> argv;
+    if (peer) {
+        exporters::FfmpegOptions options;
+        options.inputFileName = source.string();
+        options.outputFileName = out;
+        std::string command = exporters::buildFfmpegCommand(project(seconds), options).command;
+        command.replace(0, 6, "ffmpeg -hide_banner -loglevel error -nostdin -y");
+        command.insert(command.find(" -crf "), " -preset ultrafast");
+        argv = {"sh", "-c", command};
+    } else {
+        argv = {cliTool(), "render", source.string(), "--doc",    doc.string(),
+                "-o",      out,      "--preset",      "ultrafast"};
+    }
     long peakKiB = 0;
     for (auto _ : state) {
-        const ChildRun run = runChild({cliTool(), "render", source.string(), "--doc", doc.string(), "-o", out,
-                                       "--preset", "ultrafast"});
+        const ChildRun run = runChild(argv);
         if (!run.ok) {
             state.SkipWithError("the render failed");
             return;
@@ -209,7 +225,17 @@ void BM_Render_PeakMemory(benchmark::State &state)
         peakKiB = std::max(peakKiB, run.peakKiB);
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
-    state.counters["film_seconds"] = seconds;
+    state.counters["film_s"] = seconds;
+}
+
+void BM_Render_PeakMemory(benchmark::State &state)
+{
+    peakMemory(state, false);
+}
+
+void BM_Render_PeakMemoryFfmpegCommand(benchmark::State &state)
+{
+    peakMemory(state, true);
 }
 
 // The masks of the benchmark's document burnt into one 1080p picture: what the render adds to
@@ -245,7 +271,18 @@ void BM_Render_BurnOnePicture(benchmark::State &state)
 BENCHMARK(BM_Render_BurnOnePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_FfmpegCommand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Render_Studio)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Render_PeakMemory)->Arg(120)->Arg(7200)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Render_PeakMemory)
+    ->ArgsProduct({{120, 7200}, {0, 1}})
+    ->ArgNames({"seconds", "mkv"})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Render_PeakMemoryFfmpegCommand)
+    ->ArgsProduct({{120, 7200}, {0}})
+    ->ArgNames({"seconds", "mkv"})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -3,12 +3,9 @@
 #include "tools/veilcast-cli/offscreen_gui.h"
 #include "ui/model/document.h"
 #include "ui/playback/engine/ffmpeg.h"
-#include "ui/playback/widgets/maskpainter.h"
 #include "ui/render/core/rendernotes.h"
 #include "ui/render/engine/renderer.h"
-
-#include <QImage>
-#include <QPainter>
+#include "ui/render/widgets/surfacecaption.h"
 
 #include <atomic>
 #include <csignal>
@@ -66,16 +63,6 @@ std::optional<int> parseInt(const std::string &text)
     if (text.empty() || *end != '\0' || value < -100000 || value > 100000)
         return std::nullopt;
     return static_cast<int>(value);
-}
-
-// Black boxes' captions with the viewport's own font and colour.
-void paintCaption(const playback::PixelSurface &surface, const playback::PixelRect &rect,
-                  const std::string &text)
-{
-    QImage image(reinterpret_cast<uchar *>(surface.pixels), surface.width, surface.height,
-                 static_cast<qsizetype>(surface.stride) * 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    playback::paintBlackoutCaption(painter, rect, text);
 }
 
 bool hasBlackBoxes(const model::CensorPlan &plan)
@@ -141,7 +128,7 @@ int runRender(const Args &args)
     render::RenderHooks hooks;
     hooks.cancel = &cancel;
     if (gui)
-        hooks.caption = paintCaption;
+        hooks.caption = render::paintSurfaceCaption;
     if (terminal) {
         hooks.progress = [](const render::RenderProgress &progress) {
             std::fprintf(stderr, "\r%-72s", render::progressLine(progress).c_str());

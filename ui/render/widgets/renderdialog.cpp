@@ -1,17 +1,15 @@
 #include "ui/render/widgets/renderdialog.h"
 
-#include "ui/playback/widgets/maskpainter.h"
 #include "ui/render/core/outputformat.h"
 #include "ui/render/core/rendertexts.h"
+#include "ui/render/widgets/surfacecaption.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -26,16 +24,6 @@ namespace {
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-// Black boxes' captions with the viewport's own font and colour, on the render's surface.
-void paintCaption(const playback::PixelSurface &surface, const playback::PixelRect &rect,
-                  const std::string &text)
-{
-    QImage image(reinterpret_cast<uchar *>(surface.pixels), surface.width, surface.height,
-                 static_cast<qsizetype>(surface.stride) * 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    playback::paintBlackoutCaption(painter, rect, text);
 }
 
 constexpr const char *kPresets[]
@@ -180,7 +168,7 @@ void RenderDialog::startRender()
     m_status->setText(qs(renderingText({})));
     m_notes->hide();
     setRunning(true);
-    m_job->start(std::move(request), m_plan, paintCaption);
+    m_job->start(std::move(request), m_plan, paintSurfaceCaption);
 }
 
 void RenderDialog::cancelRender()
