@@ -24,6 +24,7 @@ int runFrame(const Args &args);
 int runDemo(const Args &args);
 int runPlay(const Args &args);
 int runPeaks(const Args &args);
+int runRender(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

@@ -21,6 +21,7 @@ constexpr MediaCommand kMediaCommands[] = {
     {"play", cli::runPlay},
     {"peaks", cli::runPeaks},
     {"render-frame", cli::runRenderFrame},
+    {"render", cli::runRender},
 };
 // clang-format on
 

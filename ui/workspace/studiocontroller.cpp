@@ -44,6 +44,13 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
         m_toasts.expire(nowMs());
         toastsMoved(); // re-arms the timer for the next toast due
     });
+    // The lane redraws what has been decoded a few times a second, not on every decoded frame.
+    m_waveformPoll.setInterval(250);
+    connect(&m_waveformPoll, &QTimer::timeout, this, [this] {
+        if (!m_waveform || m_waveform->state() != timeline::LiveWaveform::State::Decoding)
+            m_waveformPoll.stop();
+        Q_EMIT waveformChanged();
+    });
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &StudioController::refresh);
@@ -167,6 +174,9 @@ const model::Cue *StudioController::selectedCue() const
 std::vector<playback::ViewportSubtitle> StudioController::subtitles() const
 {
     std::vector<playback::ViewportSubtitle> lines;
+    // Hiding the subtitles row hides the line on the picture too.
+    if (m_switches.hidden.count("subtitles"))
+        return lines;
     if (const subtitles::SubtitleTrack *track = m_tracks.activeTrack())
         for (const subtitles::SubtitleCue &line : track->cues)
             lines.push_back({line.startMs, line.endMs, QString::fromStdString(line.text)});
@@ -176,13 +186,45 @@ std::vector<playback::ViewportSubtitle> StudioController::subtitles() const
 void StudioController::setSubtitleTracks(std::vector<subtitles::SubtitleTrack> tracks)
 {
     m_tracks.replaceAll(std::move(tracks));
+    subtitlesMoved();
+}
+
+void StudioController::subtitlesMoved()
+{
+    if (m_selectedSubtitleId) {
+        const subtitles::SubtitleTrack *track = m_tracks.activeTrack();
+        const bool kept
+            = track && std::any_of(track->cues.begin(), track->cues.end(), [this](const auto &line) {
+                  return line.id == *m_selectedSubtitleId;
+              });
+        if (!kept) {
+            m_selectedSubtitleId.reset();
+            Q_EMIT selectionChanged();
+        }
+    }
     Q_EMIT subtitlesChanged();
+}
+
+void StudioController::onSelectSubtitle(const std::optional<std::string> &lineId)
+{
+    if (lineId == m_selectedSubtitleId)
+        return;
+    m_selectedSubtitleId = lineId;
+    Q_EMIT selectionChanged();
+}
+
+void StudioController::onUpdateSubtitleTimes(const std::string &lineId, double startMs, double endMs)
+{
+    if (!std::isfinite(startMs) || !std::isfinite(endMs) || startMs < 0 || endMs < startMs)
+        return;
+    if (m_tracks.updateActiveLineTimes(lineId, startMs, endMs))
+        Q_EMIT subtitlesChanged();
 }
 
 void StudioController::onSelectSubtitleTrack(const std::optional<std::string> &id)
 {
     m_tracks.select(id);
-    Q_EMIT subtitlesChanged();
+    subtitlesMoved();
 }
 
 bool StudioController::isAudioCensored() const
@@ -353,6 +395,8 @@ void StudioController::onToggleTrack(TrackSwitch which, const std::string &key)
     if (which != TrackSwitch::Lock) {
         rebuildPlan();
         Q_EMIT projectChanged();
+        if (key == "subtitles")
+            Q_EMIT subtitlesChanged();
     }
     Q_EMIT layoutChanged();
     notify(Notice{message, "info", std::nullopt, {}});

@@ -3,6 +3,7 @@
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
+#include "ui/playback/audio/waveformdecoder.h"
 #include "ui/playback/engine/framerequester.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/subtitles/core/subtitletracks.h"
@@ -78,10 +79,16 @@ public:
     const model::CensorPlanPtr &picturePlan() const { return m_picturePlan; }
     const std::optional<std::string> &selectedCueId() const { return m_selectedCueId; }
     const model::Cue *selectedCue() const;
+    const std::optional<std::string> &selectedSubtitleId() const { return m_selectedSubtitleId; }
     const StudioSettings &settings() const { return m_settings; }
     const subtitles::SubtitleTracks &subtitleTracks() const { return m_tracks; }
-    // The active track's lines as the picture shows them.
+    // The active track's lines as the picture shows them (none while the subtitles row is hidden).
     std::vector<playback::ViewportSubtitle> subtitles() const;
+    // The synthetic waveform summary of the opened media, shown where its sound is not decoded
+    // (yet); empty before the first media.
+    const std::vector<double> &audioPeaks() const { return m_audioPeaks; }
+    // The opened media's waveform as it is decoded in the background; null for the demo.
+    const std::shared_ptr<const timeline::LiveWaveform> &waveform() const { return m_waveform; }
     const QString &mediaSource() const { return m_mediaSource; }
     // The video on disk whose companion document Ctrl+S writes; empty for the demo.
     const QString &diskVideoPath() const { return m_diskVideoPath; }
@@ -147,6 +154,9 @@ public:
     void onDeleteCue(const std::string &id);
     void onDuplicateCue(const model::Cue &cue);
     void onUpdateCueTimes(const std::string &id, double startMs, double endMs);
+    void onSelectSubtitle(const std::optional<std::string> &lineId);
+    // A line of the active track re-timed on the timeline; bad times are dropped.
+    void onUpdateSubtitleTimes(const std::string &lineId, double startMs, double endMs);
     void onAddCues(const std::vector<model::Cue> &cues);
     void onSetInPointMs(std::optional<double> timeMs);
     void onSetOutPointMs(std::optional<double> timeMs);
@@ -188,6 +198,8 @@ Q_SIGNALS:
     void layoutChanged();
     void fullscreenToggleRequested();
     void toastsChanged();
+    // The waveform was replaced, or more of it was decoded (a few times a second while decoding).
+    void waveformChanged();
     // Every notification as it is raised (the toast stack shows the newest four).
     void noticePosted(const QString &toastId, const QString &message, const QString &type,
                       const QString &actionLabel);
@@ -207,6 +219,9 @@ private:
     void openDocumentFile(const QString &path);
     void notify(const QString &message, const char *type);
     void toastsMoved();
+    void startWaveform(const QString &path, bool decode);
+    // After the tracks or the active track changed: drops a selected line that is gone.
+    void subtitlesMoved();
 
     std::unique_ptr<PlaybackPort> m_playback;
     bridge::HostChannel *m_host; // not owned
@@ -219,6 +234,11 @@ private:
     std::vector<model::Cue> m_pictureCues;
     model::CensorPlanPtr m_picturePlan;
     std::optional<std::string> m_selectedCueId;
+    std::optional<std::string> m_selectedSubtitleId;
+    std::vector<double> m_audioPeaks;
+    std::shared_ptr<const timeline::LiveWaveform> m_waveform;
+    media::LiveWaveformWorker m_waveformWorker;
+    QTimer m_waveformPoll; // runs while the waveform decodes
     StudioSettings m_settings;
     subtitles::SubtitleTracks m_tracks;
     QString m_mediaSource;

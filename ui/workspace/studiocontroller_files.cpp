@@ -73,6 +73,22 @@ void StudioController::useMedia(const QString &path, bool fromDisk)
     setProject(std::move(next));
     Q_EMIT mediaChanged();
     Q_EMIT playbackChanged();
+    // After the player has the file, so the picture never waits for the waveform.
+    startWaveform(path, fromDisk);
+}
+
+void StudioController::startWaveform(const QString &path, bool decode)
+{
+    // The synthetic summary shows until the sound is decoded, and for good if it cannot be.
+    m_audioPeaks = timeline::placeholderPeaks();
+    if (decode) {
+        m_waveform = m_waveformWorker.start(path.toStdString());
+        m_waveformPoll.start();
+    } else {
+        m_waveformWorker.cancel();
+        m_waveform.reset();
+    }
+    Q_EMIT waveformChanged();
 }
 
 void StudioController::requestFrame(double seconds, std::shared_ptr<media::FrameSurface> surface,
@@ -100,7 +116,7 @@ void StudioController::openSubtitleFile(const QString &path)
     m_tracks.appendActive({"track-" + std::to_string(now),
                            subtitles::fileNameWithoutExtension(name.toStdString()), std::move(lines), true});
     closeDialog(StudioDialog::Subtitles);
-    Q_EMIT subtitlesChanged();
+    subtitlesMoved();
     notify(QStringLiteral("Loaded %1 subtitles from %2").arg(count).arg(name), "success");
 }
 

@@ -54,8 +54,8 @@ bool isJpegFormat(int format)
     }
 }
 
-// Colour pictures stored as luma and chroma, the only ones a matrix applies to (not RGB, grey,
-// palette or the XYZ of cinema masters).
+} // namespace
+
 bool isYuvFormat(int format)
 {
     if (format == AV_PIX_FMT_XYZ12LE || format == AV_PIX_FMT_XYZ12BE)
@@ -64,8 +64,6 @@ bool isYuvFormat(int format)
     return descriptor && !(descriptor->flags & AV_PIX_FMT_FLAG_RGB) && descriptor->nb_components >= 3;
 }
 
-// The encoding a decoded picture declares; when it declares none, BT.709 for high definition
-// (wider than 1024 or taller than 576) and BT.601 below, as players assume.
 ColourEncoding colourEncodingOf(const AVFrame &frame)
 {
     ColourEncoding encoding;
@@ -74,8 +72,6 @@ ColourEncoding colourEncodingOf(const AVFrame &frame)
     encoding.fullRange = frame.color_range == AVCOL_RANGE_JPEG || isJpegFormat(frame.format);
     return encoding;
 }
-
-} // namespace
 
 bool FrameConverter::prepareScaler(const ScalerKey &key, bool yuvSource)
 {
@@ -106,15 +102,36 @@ VideoFramePtr FrameConverter::convert(const AVFrame *frame, double timeSeconds, 
         width = frame->width;
         height = frame->height;
     }
+    return convertAs(frame, timeSeconds, width, height, colourEncodingOf(*frame));
+}
+
+VideoFramePtr FrameConverter::convertRegion(const AVFrame *frame, int x, int y, int width, int height)
+{
+    if (!frame || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > frame->width
+        || y + height > frame->height)
+        return nullptr;
+    FramePtr view = makeFrame();
+    if (!view || av_frame_ref(view.get(), frame) < 0)
+        return nullptr;
+    view->crop_left = static_cast<size_t>(x);
+    view->crop_top = static_cast<size_t>(y);
+    view->crop_right = static_cast<size_t>(frame->width - x - width);
+    view->crop_bottom = static_cast<size_t>(frame->height - y - height);
+    if (av_frame_apply_cropping(view.get(), AV_FRAME_CROP_UNALIGNED) < 0 || view->width != width
+        || view->height != height)
+        return nullptr;
+    // The part takes the whole picture's encoding: a size-based guess made on the part alone
+    // could pick another matrix than the picture on screen has.
+    return convertAs(view.get(), 0, width, height, colourEncodingOf(*frame));
+}
+
+VideoFramePtr FrameConverter::convertAs(const AVFrame *frame, double timeSeconds, int width, int height,
+                                        const ColourEncoding &encoding)
+{
     const bool yuv = isYuvFormat(frame->format);
     const int flags = (width == frame->width && height == frame->height) ? SWS_POINT : SWS_BILINEAR;
-    const ScalerKey key{frame->width,
-                        frame->height,
-                        frame->format,
-                        width,
-                        height,
-                        flags,
-                        yuv ? colourEncodingOf(*frame) : ColourEncoding{}};
+    const ScalerKey key{
+        frame->width, frame->height, frame->format, width, height, flags, yuv ? encoding : ColourEncoding{}};
     if (!prepareScaler(key, yuv))
         return nullptr;
     auto out = m_pool.acquire(width, height, timeSeconds);

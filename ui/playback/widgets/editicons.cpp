@@ -69,6 +69,45 @@ QIcon trash(QColor colour)
     });
 }
 
+QIcon lock(QColor colour, bool closed)
+{
+    return drawn(colour, [closed](QPainter &p) {
+        p.drawRoundedRect(QRectF(3.5, 7.5, 9, 6.5), 1.2, 1.2);
+        QPainterPath shackle;
+        shackle.moveTo(5.5, 7.5);
+        shackle.lineTo(5.5, 5);
+        shackle.arcTo(QRectF(5.5, 2, 5, 5), 180, -180);
+        if (closed)
+            shackle.lineTo(10.5, 7.5);
+        p.drawPath(shackle);
+    });
+}
+
+QIcon speaker(QColor colour, bool struck)
+{
+    return drawn(colour, [struck](QPainter &p) {
+        p.drawPolygon(QPolygonF({QPointF(2.5, 6), QPointF(5, 6), QPointF(8.5, 3), QPointF(8.5, 13),
+                                 QPointF(5, 10), QPointF(2.5, 10)}));
+        if (struck) {
+            p.drawLine(QPointF(10.5, 6), QPointF(14, 10));
+            p.drawLine(QPointF(14, 6), QPointF(10.5, 10));
+        } else {
+            QPainterPath wave;
+            wave.moveTo(10.5, 5.5);
+            wave.quadTo(12.5, 8, 10.5, 10.5);
+            p.drawPath(wave);
+        }
+    });
+}
+
+QIcon plus(QColor colour)
+{
+    return drawn(colour, [](QPainter &p) {
+        p.drawLine(QPointF(8, 3), QPointF(8, 13));
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+    });
+}
+
 QIcon eye(QColor colour, bool struck)
 {
     return drawn(colour, [struck](QPainter &p) {

@@ -15,6 +15,11 @@ QIcon duplicate(QColor colour);
 QIcon trash(QColor colour);
 // An eye, struck through when `struck` (what disabling does).
 QIcon eye(QColor colour, bool struck);
+// A padlock, closed or open.
+QIcon lock(QColor colour, bool closed);
+// A speaker, struck through when `struck` (a bypassed track).
+QIcon speaker(QColor colour, bool struck);
+QIcon plus(QColor colour);
 // The mask kinds: a soft disc, a grid of cells and a solid bar.
 QIcon blurKind(QColor colour);
 QIcon pixelKind(QColor colour);

@@ -31,6 +31,25 @@ void SubtitleTracks::select(const std::optional<std::string> &id)
         track.isActive = id && track.id == *id;
 }
 
+bool SubtitleTracks::updateActiveLineTimes(const std::string &lineId, double startMs, double endMs)
+{
+    const SubtitleTrack *active = activeTrack();
+    if (!active)
+        return false;
+    for (SubtitleTrack &track : tracks) {
+        if (&track != active)
+            continue;
+        for (SubtitleCue &line : track.cues) {
+            if (line.id == lineId) {
+                line.startMs = startMs;
+                line.endMs = endMs;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void SubtitleTracks::appendActive(SubtitleTrack track)
 {
     const std::string id = track.id;

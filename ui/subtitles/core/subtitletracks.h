@@ -37,6 +37,8 @@ struct SubtitleTracks
     void select(const std::optional<std::string> &id);
     // Appends a track and makes it the active one.
     void appendActive(SubtitleTrack track);
+    // Sets the times of one line of the active track; false when there is no such line.
+    bool updateActiveLineTimes(const std::string &lineId, double startMs, double endMs);
     // Replaces every track and makes the first one active.
     void replaceAll(std::vector<SubtitleTrack> replacement);
 };

@@ -153,6 +153,13 @@ std::vector<std::optional<double>> LiveWaveform::levels(double startMs, double e
     return out;
 }
 
+double LiveWaveform::lengthMs() const
+{
+    std::lock_guard lock(m_mutex);
+    const std::optional<double> end = knownEnd();
+    return end && m_sampleRate > 0 ? *end / m_sampleRate * 1000.0 : 0.0;
+}
+
 double LiveWaveform::progress() const
 {
     std::lock_guard lock(m_mutex);

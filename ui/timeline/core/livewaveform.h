@@ -45,6 +45,8 @@ public:
     // clipped), or none where the sound of the column has not all been decoded yet. Columns
     // outside the sound (before 0, after its end once the end is known) are 0.
     std::vector<std::optional<double>> levels(double startMs, double endMs, std::size_t columns) const;
+    // The sound's length in ms once known (as stated, then as decoded); 0 before.
+    double lengthMs() const;
     // How much of the sound has been decoded, 0..1 (1 once done; 0 while the length is unknown).
     double progress() const;
     // Bytes held by the summary (for the memory budget).

@@ -2,6 +2,7 @@
 
 #include "ui/export/core/numberformat.h"
 #include "ui/model/text.h"
+#include "ui/subtitles/core/timecode.h"
 
 #include <algorithm>
 
@@ -76,6 +77,29 @@ std::string cueBlockTooltip(const model::Cue &cue, bool locked)
 {
     return text::unicodeUpper(cue.action()) + ": " + cue.category() + " ("
            + exporters::secondsFixed(cue.endMs() - cue.startMs(), 1) + "s)" + (locked ? " [LOCKED]" : "");
+}
+
+std::string cueAccessibleName(const model::Cue &cue)
+{
+    const std::string type = cue.type();
+    std::string kind = type.empty() ? "Cue" : text::unicodeUpper(type.substr(0, 1)) + type.substr(1) + " cue";
+    return kind + ", " + cueBlockText(cue) + ", " + subtitles::formatVttTime(cue.startMs()) + " to "
+           + subtitles::formatVttTime(cue.endMs());
+}
+
+std::string subtitleBlockText(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string subtitleBlockTooltip(const std::string &text, double startMs, double endMs)
+{
+    return "Subtitle: \"" + text + "\" (" + exporters::secondsFixed(endMs - startMs, 1) + "s)";
+}
+
+std::string keyframeTooltip(double keyframeMs)
+{
+    return "Keyframe at " + exporters::secondsFixed(keyframeMs, 2) + "s (Click to seek)";
 }
 
 double keyframePercent(const model::Cue &cue, double keyframeMs)

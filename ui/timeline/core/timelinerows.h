@@ -38,6 +38,13 @@ std::vector<Layer> buildLayers(const std::vector<model::Cue> &cues);
 std::string cueBlockText(const model::Cue &cue);
 // "BLUR: nudity (3.0s)", " [LOCKED]" after it on a locked row.
 std::string cueBlockTooltip(const model::Cue &cue, bool locked);
+// What a screen reader says of a block: "Blur cue, blur: nudity, 00:12.000 to 00:15.000".
+std::string cueAccessibleName(const model::Cue &cue);
+// A subtitle block: the text between double quotes, and its tooltip.
+std::string subtitleBlockText(const std::string &text);
+std::string subtitleBlockTooltip(const std::string &text, double startMs, double endMs);
+// "Keyframe at 12.50s (Click to seek)"
+std::string keyframeTooltip(double keyframeMs);
 // Where a keyframe's diamond sits in its block, in percent.
 double keyframePercent(const model::Cue &cue, double keyframeMs);
 

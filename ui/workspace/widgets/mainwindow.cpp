@@ -5,6 +5,7 @@
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/timeline/widgets/timeline.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/dropoverlay.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
@@ -73,18 +74,8 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         m_controller.onSetTimelineHeight(height);
     };
     column->addWidget(m_divider);
-    m_timelineSlot = new QWidget(area);
-    m_timelineSlot->setObjectName(QStringLiteral("timelineSlot"));
-    m_timelineSlot->setStyleSheet(QStringLiteral("#timelineSlot { background: #0b0b0f; }"));
-    m_timelineSlot->setLayout(new QVBoxLayout);
-    m_timelineSlot->layout()->setContentsMargins(12, 8, 12, 8);
-    // The marked range, until the timeline draws it on its ruler.
-    m_pointsLabel = new QLabel(m_timelineSlot);
-    m_pointsLabel->setObjectName(QStringLiteral("pointsLabel"));
-    m_pointsLabel->setStyleSheet(QStringLiteral("color: #a1a1aa; font-size: 11px;"));
-    m_timelineSlot->layout()->addWidget(m_pointsLabel);
-    m_timelineSlot->layout()->setAlignment(m_pointsLabel, Qt::AlignTop | Qt::AlignLeft);
-    column->addWidget(m_timelineSlot);
+    m_timeline = new timeline::Timeline(&m_store, area);
+    column->addWidget(m_timeline);
 
     m_transport = new playback::TransportBar(area);
     column->addWidget(m_transport);
@@ -115,6 +106,7 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     bindTransport(controller, *m_transport);
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
+    bindTimeline(controller, *m_timeline);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
@@ -194,13 +186,8 @@ void MainWindow::applyLayout()
     m_transport->setVisible(layout.showsTransport());
     const bool timeline = layout.showsTimeline(mode);
     m_divider->setVisible(timeline);
-    m_timelineSlot->setVisible(timeline);
-    m_timelineSlot->setFixedHeight(layout.timelineHeight);
-    const InOutPoints &points = m_controller.points();
-    auto mark = [](const std::optional<double> &ms) {
-        return ms ? QString::fromStdString(playback::formatTimecode(*ms)) : QStringLiteral("--:--.---");
-    };
-    m_pointsLabel->setText(QStringLiteral("In %1   Out %2").arg(mark(points.inMs), mark(points.outMs)));
+    m_timeline->setVisible(timeline);
+    m_timeline->setFixedHeight(layout.timelineHeight);
     placeOverlays();
 }
 

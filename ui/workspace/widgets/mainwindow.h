@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/workspace/core/keyvaluestore.h"
 #include "ui/workspace/widgets/nativedialogs.h"
 
 #include <QMainWindow>
 
-class QLabel;
 class QPushButton;
 
 namespace veilcast::playback {
@@ -12,6 +12,10 @@ class CueInspector;
 class TransportBar;
 class VideoViewport;
 } // namespace veilcast::playback
+
+namespace veilcast::timeline {
+class Timeline;
+}
 
 namespace veilcast::workspace {
 
@@ -39,7 +43,7 @@ public:
     playback::VideoViewport *viewport() const { return m_viewport; }
     playback::TransportBar *transport() const { return m_transport; }
     playback::CueInspector *inspector() const { return m_inspector; }
-    QWidget *timelineSlot() const { return m_timelineSlot; }
+    timeline::Timeline *timeline() const { return m_timeline; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -58,12 +62,13 @@ private:
 
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
+    // Remembered settings, for this run until the studio's store keeps them between runs.
+    MemoryKeyValueStore m_store;
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;
     TimelineDivider *m_divider = nullptr;
-    QWidget *m_timelineSlot = nullptr;
-    QLabel *m_pointsLabel = nullptr;
+    timeline::Timeline *m_timeline = nullptr;
     playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
     ToastStack *m_toasts = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/timeline/widgets/timeline.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/toaststack.h"
 
@@ -212,6 +213,100 @@ void bindToasts(StudioController &controller, ToastStack &toasts)
     };
     QObject::connect(&controller, &StudioController::toastsChanged, &toasts, show);
     show();
+}
+
+void bindTimeline(StudioController &controller, timeline::Timeline &timeline)
+{
+    timeline::TimelineActions actions;
+    actions.onSeekMs = [&controller](double ms) {
+        controller.onSeekMs(ms);
+    };
+    actions.onSelectCue = [&controller](const std::optional<std::string> &id) {
+        controller.onSelectCue(id);
+    };
+    actions.onSelectSubtitle = [&controller](const std::optional<std::string> &id) {
+        controller.onSelectSubtitle(id);
+    };
+    actions.onUpdateCueTimes = [&controller](const std::string &id, double start, double end) {
+        controller.onUpdateCueTimes(id, start, end);
+    };
+    actions.onUpdateSubtitleTimes = [&controller](const std::string &id, double start, double end) {
+        controller.onUpdateSubtitleTimes(id, start, end);
+    };
+    actions.onAddRangedCue = [&controller](const std::string &kind, double start, double end, int lane) {
+        controller.onAddQuickCue({kind, start, end, lane});
+    };
+    actions.onDeleteCue = [&controller](const std::string &id) {
+        controller.onDeleteCue(id);
+    };
+    actions.onSetInPointMs = [&controller](std::optional<double> ms) {
+        controller.onSetInPointMs(ms);
+    };
+    actions.onSetOutPointMs = [&controller](std::optional<double> ms) {
+        controller.onSetOutPointMs(ms);
+    };
+    actions.onToggleTrackLock = [&controller](const std::string &key) {
+        controller.onToggleTrack(TrackSwitch::Lock, key);
+    };
+    actions.onToggleTrackVisible = [&controller](const std::string &key) {
+        controller.onToggleTrack(TrackSwitch::Visible, key);
+    };
+    actions.onToggleTrackMute = [&controller](const std::string &key) {
+        controller.onToggleTrack(TrackSwitch::Mute, key);
+    };
+    actions.onBeginGesture = [&controller] {
+        controller.beginGesture();
+    };
+    actions.onEndGesture = [&controller] {
+        controller.endGesture();
+    };
+    actions.onRequestFrame = [&controller](double seconds, std::shared_ptr<media::FrameSurface> surface,
+                                           std::function<void()> onDrawn) {
+        controller.requestFrame(seconds, std::move(surface), std::move(onDrawn));
+    };
+    timeline.setActions(std::move(actions));
+
+    auto inputs = [&controller, &timeline] {
+        timeline::TimelineInputs in;
+        in.durationMs = controller.durationMs();
+        in.currentTimeMs = controller.currentTimeMs();
+        in.cues = controller.project().cues();
+        in.subtitles = controller.subtitleTracks().activeSubtitles();
+        in.selectedCueId = controller.selectedCueId();
+        in.selectedSubtitleId = controller.selectedSubtitleId();
+        in.isStudioMode = controller.settings().mode == "studio";
+        in.points = controller.points();
+        in.trackSettings = controller.trackSwitches();
+        const model::Project &project = controller.project();
+        const std::string source = project.sourceFile();
+        in.videoTitle = QString::fromStdString(source.empty() ? project.title() : source);
+        in.videoSource = controller.mediaSource();
+        const PlaybackPort &port = controller.playback();
+        if (port.videoWidth() > 0 && port.videoHeight() > 0) {
+            in.videoWidth = port.videoWidth();
+            in.videoHeight = port.videoHeight();
+        }
+        timeline.setInputs(std::move(in));
+    };
+    auto waveform = [&controller, &timeline] {
+        timeline.setWaveform({controller.waveform(), controller.audioPeaks()});
+    };
+    for (auto signal : {&StudioController::projectChanged, &StudioController::selectionChanged,
+                        &StudioController::settingsChanged, &StudioController::layoutChanged,
+                        &StudioController::mediaChanged, &StudioController::subtitlesChanged})
+        QObject::connect(&controller, signal, &timeline, inputs);
+    // The clock moves on every display refresh while playing: the playhead alone, unless the
+    // duration became known.
+    QObject::connect(&controller, &StudioController::playbackChanged, &timeline,
+                     [&controller, &timeline, inputs] {
+                         if (controller.durationMs() != timeline.model().inputs.durationMs)
+                             inputs();
+                         else
+                             timeline.setCurrentTimeMs(controller.currentTimeMs());
+                     });
+    QObject::connect(&controller, &StudioController::waveformChanged, &timeline, waveform);
+    inputs();
+    waveform();
 }
 
 } // namespace veilcast::workspace

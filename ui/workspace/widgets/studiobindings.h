@@ -6,6 +6,10 @@ class TransportBar;
 class VideoViewport;
 } // namespace veilcast::playback
 
+namespace veilcast::timeline {
+class Timeline;
+}
+
 namespace veilcast::workspace {
 
 class StudioController;
@@ -17,5 +21,6 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
 void bindTransport(StudioController &controller, playback::TransportBar &transport);
 void bindInspector(StudioController &controller, playback::CueInspector &inspector);
 void bindToasts(StudioController &controller, ToastStack &toasts);
+void bindTimeline(StudioController &controller, timeline::Timeline &timeline);
 
 } // namespace veilcast::workspace

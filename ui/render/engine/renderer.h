@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/model/censorplan.h"
+#include "ui/model/result.h"
+#include "ui/render/core/renderprogress.h"
+#include "ui/render/engine/maskburner.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veilcast::render {
+
+struct RenderRequest
+{
+    std::string source;
+    std::string output; // its extension chooses the container and codecs
+    std::optional<int> crf;
+    std::optional<std::string> preset;
+};
+
+struct RenderHooks
+{
+    // Called on the rendering thread a few times a second, and once more at the end.
+    std::function<void(const RenderProgress &)> progress;
+    // Set from any thread to stop the render; nothing is left under the output's name.
+    const std::atomic<bool> *cancel = nullptr;
+    // Writes the captions of black boxes (needs fonts); without one they carry none.
+    SurfaceCaptionPainter caption;
+};
+
+struct RenderReport
+{
+    bool cancelled = false; // the user stopped it: not an error, and no output
+    std::int64_t frames = 0;
+    double outputSeconds = 0;
+    // What of the document or the source does not reach the output, in plain words.
+    std::vector<std::string> notes;
+};
+
+// Burns the censor plan into a new file: the source is demuxed and decoded, every picture gets
+// the masks of its own media time, the sound runs through the preview's censor envelope, skip
+// stretches are cut from both with continuous time, and the result is encoded and written beside
+// the output under a temporary name, renamed when whole. Runs on the calling thread, which it
+// blocks; the work itself runs on a demuxer, a picture decoder, a picture encoder and a sound
+// thread joined by bounded queues, plus the codecs' own frame threads. The source is only read.
+Result<RenderReport> renderCensored(const RenderRequest &request, const model::CensorPlan &plan,
+                                    const RenderHooks &hooks = {});
+
+} // namespace veilcast::render
