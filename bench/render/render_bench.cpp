@@ -7,7 +7,7 @@
 //   VEILCAST_RENDER_PRESET    x264 preset for both (default medium, as the exported command)
 #include "ui/export/core/ffmpegcommand.h"
 #include "ui/model/document.h"
-#include "ui/render/engine/renderer.h"
+#include "ui/render/engine/maskburner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace veilcast;
 namespace fs = std::filesystem;
@@ -83,56 +85,104 @@ model::Project project(int seconds)
     return parsed ? *parsed : model::Project{};
 }
 
-void BM_Render_Studio(benchmark::State &state)
+// Runs a program to its end; the wall-clock time is the benchmark's, the processor time (all
+// threads, children included) and the peak memory go to the counters.
+struct ChildRun
+{
+    bool ok = false;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+};
+
+ChildRun runChild(const std::vector<std::string> &argv)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // The render's own report would only clutter the table.
+        if (FILE *quiet = std::freopen("/dev/null", "w", stdout); !quiet)
+            _exit(126);
+        std::vector<char *> args;
+        for (const std::string &arg : argv)
+            args.push_back(const_cast<char *>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ChildRun run;
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                     + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakKiB = usage.ru_maxrss;
+    return run;
+}
+
+std::string cliTool()
+{
+    return std::string(VEILCAST_BINARY_DIR) + "/tools/veilcast-cli/veilcast-cli";
+}
+
+// Both sides run as programs of their own on the same film, with the same codec, preset and CRF.
+void renderBenchmark(benchmark::State &state, bool studio)
 {
     const int seconds = std::stoi(setting("VEILCAST_RENDER_SECONDS", "30"));
+    const std::string preset = setting("VEILCAST_RENDER_PRESET", "medium");
     const fs::path source = film(1920, 1080, seconds, "1080p");
     if (source.empty()) {
         state.SkipWithError("ffmpeg could not make the film");
         return;
     }
-    const model::CensorPlan plan = model::CensorPlan::build(project(seconds));
-    const std::string out = (benchDir() / "studio.mp4").string();
+    std::vector<std::string> argv;
+    if (studio) {
+        const fs::path doc = benchDir() / ("film-" + std::to_string(seconds) + ".censor.json");
+        std::ofstream(doc) << document(seconds);
+        argv = {cliTool(),
+                "render",
+                source.string(),
+                "--doc",
+                doc.string(),
+                "-o",
+                (benchDir() / "studio.mp4").string(),
+                "--crf",
+                "20",
+                "--preset",
+                preset};
+    } else {
+        exporters::FfmpegOptions options;
+        options.inputFileName = source.string();
+        options.outputFileName = (benchDir() / "command.mp4").string();
+        options.crf = 20;
+        std::string command = exporters::buildFfmpegCommand(project(seconds), options).command;
+        // The same preset as the studio's render; quiet, and overwriting the last run's output.
+        command.replace(0, 6, "ffmpeg -hide_banner -loglevel error -nostdin -y");
+        command.insert(command.find(" -crf "), " -preset " + preset);
+        argv = {"sh", "-c", command};
+    }
+    ChildRun last;
     for (auto _ : state) {
-        auto result = render::renderCensored(
-            {source.string(), out, 20, setting("VEILCAST_RENDER_PRESET", "medium")}, plan);
-        if (!result) {
-            state.SkipWithError(result.error().c_str());
+        last = runChild(argv);
+        if (!last.ok) {
+            state.SkipWithError(studio ? "the render failed" : "the exported command failed");
             return;
         }
     }
-    state.counters["film_seconds"] = seconds;
+    state.counters["film_s"] = seconds;
     state.counters["speed_x"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["fps"] = benchmark::Counter(seconds * 25.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cpu_s"] = last.cpuSeconds;
+    state.counters["peak_MiB"] = static_cast<double>(last.peakKiB) / 1024.0;
+}
+
+void BM_Render_Studio(benchmark::State &state)
+{
+    renderBenchmark(state, true);
 }
 
 void BM_Render_FfmpegCommand(benchmark::State &state)
 {
-    const int seconds = std::stoi(setting("VEILCAST_RENDER_SECONDS", "30"));
-    const fs::path source = film(1920, 1080, seconds, "1080p");
-    if (source.empty()) {
-        state.SkipWithError("ffmpeg could not make the film");
-        return;
-    }
-    exporters::FfmpegOptions options;
-    options.inputFileName = source.string();
-    options.outputFileName = (benchDir() / "command.mp4").string();
-    options.crf = 20;
-    std::string command = exporters::buildFfmpegCommand(project(seconds), options).command;
-    // The same preset as the studio's render; quiet, and overwriting the last run's output.
-    command.replace(0, 6, "ffmpeg -hide_banner -loglevel error -nostdin -y");
-    const std::string preset = " -preset " + setting("VEILCAST_RENDER_PRESET", "medium");
-    command.insert(command.find(" -crf "), preset);
-    state.SetLabel(command.substr(0, 60) + "...");
-    for (auto _ : state) {
-        if (shell(command) != 0) {
-            state.SkipWithError("the exported command failed");
-            return;
-        }
-    }
-    state.counters["film_seconds"] = seconds;
-    state.counters["speed_x"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["fps"] = benchmark::Counter(seconds * 25.0, benchmark::Counter::kIsIterationInvariantRate);
+    renderBenchmark(state, false);
 }
 
 // Peak resident memory of `veilcast-cli render` on a film of state.range(0) seconds: the render
@@ -147,30 +197,54 @@ void BM_Render_PeakMemory(benchmark::State &state)
     }
     const fs::path doc = benchDir() / ("memory-" + std::to_string(seconds) + ".censor.json");
     std::ofstream(doc) << document(seconds);
-    const std::string tool = std::string(VEILCAST_BINARY_DIR) + "/tools/veilcast-cli/veilcast-cli";
     const std::string out = (benchDir() / "memory.mp4").string();
     long peakKiB = 0;
     for (auto _ : state) {
-        const pid_t child = fork();
-        if (child == 0) {
-            execl(tool.c_str(), tool.c_str(), "render", source.c_str(), "--doc", doc.c_str(), "-o",
-                  out.c_str(), "--preset", "ultrafast", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const ChildRun run = runChild({cliTool(), "render", source.string(), "--doc", doc.string(), "-o", out,
+                                       "--preset", "ultrafast"});
+        if (!run.ok) {
             state.SkipWithError("the render failed");
             return;
         }
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+        peakKiB = std::max(peakKiB, run.peakKiB);
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["film_seconds"] = seconds;
 }
 
-BENCHMARK(BM_Render_FfmpegCommand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(2);
-BENCHMARK(BM_Render_Studio)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+// The masks of the benchmark's document burnt into one 1080p picture: what the render adds to
+// each picture between decoder and encoder, on one thread.
+void BM_Render_BurnOnePicture(benchmark::State &state)
+{
+    const model::CensorPlan plan = model::CensorPlan::build(project(30));
+    media::FramePtr picture = media::makeFrame();
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = 1920;
+    picture->height = 1080;
+    if (av_frame_get_buffer(picture.get(), 0) < 0) {
+        state.SkipWithError("out of memory");
+        return;
+    }
+    std::mt19937 random(3);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? 1080 : 540;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < picture->linesize[plane]; ++x)
+                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<uint8_t>(random());
+    }
+    render::MaskBurner burner;
+    for (auto _ : state) {
+        if (!burner.burn(*picture, plan, model::mediaUsFromMs(1000))) {
+            state.SkipWithError("the masks could not be drawn");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_Render_BurnOnePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_FfmpegCommand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Render_Studio)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Render_PeakMemory)->Arg(120)->Arg(7200)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace

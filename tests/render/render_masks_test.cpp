@@ -87,6 +87,8 @@ TEST(RenderMasks, EveryPictureIsWhatRenderFrameShows)
         = cli({"render", q(film), "--doc", q(doc), "-o", q(out), "--crf", "10", "--preset", "ultrafast"});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_EQ(rendered.out.rfind("Wrote " + out.string() + ": 200 frames, ", 0), 0u) << rendered.out;
+    // A whole film with nothing left out: no notes.
+    EXPECT_EQ(rendered.err.find("Note:"), std::string::npos) << rendered.err;
 
     const Box a{0.05, 0.15, 0.3, 0.35}, b{0.55, 0.15, 0.35, 0.35}, c{0.3, 0.6, 0.4, 0.3};
     // Half-way through its motion the keyframed box lies between its two keyframes' places.

@@ -87,6 +87,11 @@ TEST(ProfanityScan, BlockShapes)
         "1\r\n00:00:01,000 --> 00:00:02,000\r\nhell\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\ncrap\r\n");
     ASSERT_EQ(crlf.size(), 2u);
     EXPECT_EQ(crlf[1], (ProfanityHit{"crap", 3000, 4000, 0.95}));
+    // Lone CR line breaks (old Mac files) scan as they read.
+    const auto cr = scanProfanity("1\r00:00:01,000 --> 00:00:02,000\rwhat the hell\r\r2\r00:00:03,000 --> "
+                                  "00:00:04,000\rcrap\r");
+    ASSERT_EQ(cr.size(), 2u);
+    EXPECT_EQ(cr[0], (ProfanityHit{"hell", 1000, 2000, 0.95}));
     // Not SRT at all.
     EXPECT_TRUE(scanProfanity("damn this is not a subtitle file").empty());
     // A caller's own list, compared without letter case.

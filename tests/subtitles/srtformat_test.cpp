@@ -126,6 +126,26 @@ TEST(VttReader, DropsHeaderAndNonCueBlocks)
             << header;
 }
 
+TEST(VttReader, TimesWithoutHoursAsMostFilesWriteThem)
+{
+    const struct
+    {
+        const char *text;
+        std::vector<Line> expected;
+    } cases[] = {
+        {"WEBVTT\n\n01:02.500 --> 01:04.000\nHi", {{62500, 64000, "Hi"}}},
+        {"WEBVTT\n\n59:59.000 --> 01:00:01.250 line:0\nHi", {{3599000, 3601250, "Hi"}}},
+        {"WEBVTT\n\n100:00:00.000 --> 100:00:01.000\nHi", {{360000000, 360001000, "Hi"}}},
+        // A one-digit hour is no time, nor is its tail a time without hours.
+        {"WEBVTT\n\n1:02:03.000 --> 1:02:04.000\nHi", {}},
+        {"WEBVTT\n\n1:02.000 --> 01:04.000\nHi", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lines(parseVtt(c.text, 1)), c.expected) << c.text;
+    // SRT keeps its hours.
+    EXPECT_TRUE(parseSrt("1\n01:02,500 --> 01:04,000\nHi", 1).empty());
+}
+
 TEST(SubtitleFiles, ReaderFollowsTheExtension)
 {
     const std::string vttOnly = "WEBVTT\n00:00:01.000 --> 00:00:02.000\nHello";

@@ -50,6 +50,16 @@ TEST(FramePool, ABufferIsResizedForAFrameOfAnotherSize)
     EXPECT_EQ(bigger->pixels.size(), 320u * 180 * 4);
 }
 
+TEST(FramePool, LeavesRoomForTheScalersLastBlock)
+{
+    // Converting a 330-pixel-wide picture, libswscale writes 24 bytes past the last row.
+    FramePool pool;
+    for (int width : {330, 331, 64}) {
+        VideoFramePtr frame = pool.acquire(width, 242, 0);
+        EXPECT_GE(frame->pixels.capacity(), frame->pixels.size() + 32) << width;
+    }
+}
+
 TEST(FramePool, KeepsNoMoreIdleBuffersThanAskedAndFramesMayOutliveIt)
 {
     VideoFramePtr survivor;

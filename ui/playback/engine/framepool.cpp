@@ -17,6 +17,12 @@ void FramePool::Shelf::put(VideoFrame *frame)
         idle.push_back(std::move(owned));
 }
 
+namespace {
+
+constexpr std::size_t kScalerOverrun = 8 * 4;
+
+} // namespace
+
 std::shared_ptr<VideoFrame> FramePool::acquire(int width, int height, double timeSeconds)
 {
     const std::size_t bytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height);
@@ -41,6 +47,9 @@ std::shared_ptr<VideoFrame> FramePool::acquire(int width, int height, double tim
     frame->height = height;
     frame->stride = width * 4;
     frame->timeSeconds = timeSeconds;
+    // libswscale writes whole blocks of 8 pixels, so for a width that is not a multiple of 8 it
+    // writes up to 7 pixels past the last row: the allocation holds them.
+    frame->pixels.reserve(bytes + kScalerOverrun);
     frame->pixels.resize(bytes);
     return std::shared_ptr<VideoFrame>(frame.release(), [shelf = m_shelf](VideoFrame *f) { shelf->put(f); });
 }

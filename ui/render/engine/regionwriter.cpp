@@ -24,9 +24,8 @@ bool RegionWriter::write(const playback::PixelSurface &surface, const playback::
     if (!m_sws || !(key == m_key)) {
         m_key = {};
         // Chroma is taken from every pixel before it is halved, so mask edges keep their colour.
-        m_sws.reset(sws_getCachedContext(
-            m_sws.release(), width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-            SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
+        m_sws.reset(sws_getCachedContext(m_sws.release(), width, height, AV_PIX_FMT_BGRA, width, height,
+                                         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!m_sws)
             return false;
         sws_setColorspaceDetails(m_sws.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,

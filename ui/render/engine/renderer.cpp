@@ -32,10 +32,30 @@ constexpr auto kProgressInterval = 250ms;
 // A source whose streams stop this much before the stated length ended early.
 constexpr double kEarlyEndSeconds = 0.5;
 
+// Where the picture and sound the render reads end by their own streams' word, or by the
+// container's when they say nothing (a subtitle running on past them must not count).
+double statedSeconds(const media::MediaFile &file)
+{
+    double end = 0;
+    for (const media::OpenedStream *opened : {&file.video, &file.audio}) {
+        if (!opened->present())
+            continue;
+        const AVStream *stream = opened->stream;
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            return file.durationSeconds;
+        const double start
+            = stream->start_time != AV_NOPTS_VALUE
+                  ? media::ticksToSeconds(stream->start_time, stream->time_base) - file.startSeconds
+                  : 0;
+        end = std::max(end, start + media::ticksToSeconds(stream->duration, stream->time_base));
+    }
+    return end > 0 ? end : file.durationSeconds;
+}
+
 SourceFacts factsOf(const media::MediaFile &file)
 {
     SourceFacts facts;
-    facts.durationSeconds = file.durationSeconds;
+    facts.durationSeconds = statedSeconds(file);
     facts.hasPicture = file.video.present();
     facts.hasSound = file.audio.present();
     for (unsigned i = 0; i < file.format->nb_streams; ++i) {

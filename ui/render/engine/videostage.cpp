@@ -74,16 +74,20 @@ VideoEncodeStage::VideoEncodeStage(const model::CensorPlan &plan, const CutMap &
 
 Status VideoEncodeStage::take(TimedPicture timed)
 {
-    AVFrame *picture = timed.picture.get();
     const model::MediaUs time = model::mediaUsFromMs(timed.seconds * 1000);
     if (playback::masksActiveAt(m_plan, time)) {
         // The decoder may still refer to this picture: drawing on it needs a copy of its own.
-        if (av_frame_make_writable(picture) < 0)
-            return fail("out of memory");
-        if (!m_burner.burn(*picture, m_plan, time))
+        if (!av_frame_is_writable(timed.picture.get())) {
+            media::FramePtr copy = m_writable.copyOf(*timed.picture);
+            if (!copy)
+                return fail("out of memory");
+            timed.picture = std::move(copy);
+        }
+        if (!m_burner.burn(*timed.picture, m_plan, time))
             return fail("The masks could not be drawn on the picture at " + std::to_string(timed.seconds)
                         + " s.");
     }
+    AVFrame *picture = timed.picture.get();
     const double output = m_cuts.outputTime(timed.seconds);
     std::int64_t pts = std::llround(output * m_encoder.time_base.den / m_encoder.time_base.num);
     // Stamps must rise; a source with repeated stamps gets the next free one.

@@ -5,6 +5,7 @@
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/render/engine/cutmap.h"
 #include "ui/render/engine/maskburner.h"
+#include "ui/render/engine/picturepool.h"
 #include "ui/render/engine/soundstage.h"
 
 #include <atomic>
@@ -59,6 +60,7 @@ private:
     AVCodecContext &m_encoder;
     PacketSink m_sink;
     MaskBurner m_burner;
+    PicturePool m_writable;
     media::PacketPtr m_packet = media::makePacket();
     std::int64_t m_lastPts = AV_NOPTS_VALUE;
     std::atomic<std::int64_t> m_frames{0};

@@ -71,8 +71,8 @@ std::string profanitySampleSrt()
 std::vector<ProfanityHit> scanProfanity(std::string_view srtText, const std::vector<std::string> &words)
 {
     std::vector<ProfanityHit> hits;
-    // Only line feeds break lines here; a CR before one is trimmed away with the line.
-    BlockReader reader(srtText, LineBreaks::LfOnly);
+    // Line breaks as the reader takes them (a lone CR too), so a file scans as it reads.
+    BlockReader reader(srtText, LineBreaks::CrAndLf);
     std::vector<std::string_view> lines;
     std::string text;
     while (reader.next(lines)) {

@@ -105,7 +105,9 @@ std::string writeWhole(const SubtitleList &cues, std::string_view header, char s
 
 } // namespace
 
-SubtitleList parseSrt(std::string_view text, std::int64_t nowMs)
+namespace {
+
+SubtitleList parseBlocks(std::string_view text, std::int64_t nowMs, TimeCodes codes)
 {
     const std::string prefix = "sub-" + std::to_string(nowMs) + "-";
     SubtitleList cues;
@@ -118,7 +120,7 @@ SubtitleList parseSrt(std::string_view text, std::int64_t nowMs)
         if (lines.size() < 2)
             continue;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const auto timing = findTimingLine(lines[i]);
+            const auto timing = findTimingLine(lines[i], codes);
             if (!timing)
                 continue;
             if (i + 1 < lines.size())
@@ -128,6 +130,13 @@ SubtitleList parseSrt(std::string_view text, std::int64_t nowMs)
         }
     }
     return cues;
+}
+
+} // namespace
+
+SubtitleList parseSrt(std::string_view text, std::int64_t nowMs)
+{
+    return parseBlocks(text, nowMs, TimeCodes::Srt);
 }
 
 SubtitleList parseSrt(std::string_view text)
@@ -147,7 +156,7 @@ SubtitleList parseVtt(std::string_view text, std::int64_t nowMs)
             ++at;
         text.remove_prefix(at);
     }
-    return parseSrt(text, nowMs);
+    return parseBlocks(text, nowMs, TimeCodes::WebVtt);
 }
 
 SubtitleList parseVtt(std::string_view text)

@@ -44,6 +44,35 @@ double timeValue(double hours, double minutes, double seconds, double millis)
     return hours * 3600000 + minutes * 60000 + seconds * 1000 + millis;
 }
 
+// "MM:SS.mmm" ending exactly at `end`, not the tail of a longer time code.
+std::optional<double> shortTimeEndingAt(std::string_view line, std::size_t end)
+{
+    if (end < 9)
+        return std::nullopt;
+    const std::size_t millis = end - 3, seconds = millis - 3, minutes = seconds - 3;
+    if (!allDigits(line, millis, end) || !isFractionMark(line[millis - 1])
+        || !allDigits(line, seconds, seconds + 2) || line[seconds - 1] != ':'
+        || !allDigits(line, minutes, minutes + 2))
+        return std::nullopt;
+    if (minutes > 0 && (isDigit(line[minutes - 1]) || line[minutes - 1] == ':'))
+        return std::nullopt;
+    return timeValue(0, digitsValue(line, minutes, minutes + 2), digitsValue(line, seconds, seconds + 2),
+                     digitsValue(line, millis, end));
+}
+
+// "MM:SS.mmm" starting exactly at `start`.
+std::optional<double> shortTimeStartingAt(std::string_view line, std::size_t start)
+{
+    if (line.size() - start < 9)
+        return std::nullopt;
+    const std::size_t seconds = start + 3, millis = seconds + 3;
+    if (!allDigits(line, start, start + 2) || line[start + 2] != ':' || !allDigits(line, seconds, seconds + 2)
+        || !isFractionMark(line[seconds + 2]) || !allDigits(line, millis, millis + 3))
+        return std::nullopt;
+    return timeValue(0, digitsValue(line, start, start + 2), digitsValue(line, seconds, seconds + 2),
+                     digitsValue(line, millis, millis + 3));
+}
+
 // The time code that ends exactly at `end`: two or more hour digits, then ":MM:SS" and ",mmm".
 std::optional<double> timeEndingAt(std::string_view line, std::size_t end)
 {
@@ -133,14 +162,17 @@ bool BlockReader::next(std::vector<std::string_view> &lines)
     return true;
 }
 
-std::optional<TimingLine> findTimingLine(std::string_view line)
+std::optional<TimingLine> findTimingLine(std::string_view line, TimeCodes codes)
 {
+    const bool shortForm = codes == TimeCodes::WebVtt;
     for (std::size_t arrow = line.find("-->"); arrow != std::string_view::npos;
          arrow = line.find("-->", arrow + 1)) {
         std::size_t before = arrow;
         while (std::size_t length = whiteSpaceLengthBefore(line, before))
             before -= length;
-        const auto start = timeEndingAt(line, before);
+        auto start = timeEndingAt(line, before);
+        if (!start && shortForm)
+            start = shortTimeEndingAt(line, before);
         if (!start)
             continue;
         std::size_t after = arrow + 3;
@@ -150,7 +182,10 @@ std::optional<TimingLine> findTimingLine(std::string_view line)
                 break;
             after += length;
         }
-        if (const auto end = timeStartingAt(line, after))
+        auto end = timeStartingAt(line, after);
+        if (!end && shortForm)
+            end = shortTimeStartingAt(line, after);
+        if (end)
             return TimingLine{*start, *end};
     }
     return std::nullopt;

@@ -43,6 +43,9 @@ struct TimingLine
     double endMs = 0;
 };
 
-std::optional<TimingLine> findTimingLine(std::string_view line);
+// WebVTT also writes times without hours, "MM:SS.mmm", as most of its files do.
+enum class TimeCodes { Srt, WebVtt };
+
+std::optional<TimingLine> findTimingLine(std::string_view line, TimeCodes codes = TimeCodes::Srt);
 
 } // namespace veilcast::subtitles
