@@ -1,6 +1,7 @@
 // The studio: scan the command line, keep one instance, build the window, run.
 #include "src/lib/host_commands.h"
 #include "src/lib/launch_scan.h"
+#include "src/lib/private_folder.h"
 #include "src/lib/single_instance.h"
 #include "src/lib/startup.h"
 #include "ui/bridge/hostchannel.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace veilcast;
 
@@ -109,9 +111,16 @@ void traceStartup(workspace::MainWindow &window)
 
 QString instanceKey()
 {
-    // A separate key lets tests and second profiles run beside the user's own studio.
-    QByteArray key = qgetenv("VEILCAST_INSTANCE_KEY");
-    return key.isEmpty() ? host::SingleInstance::defaultKey() : QString::fromUtf8(key);
+    // A separate key lets tests and second profiles run beside the user's own studio. It names
+    // files inside the private folder, so it never holds a folder separator.
+    const QString key = qEnvironmentVariable("VEILCAST_INSTANCE_KEY");
+    return key.isEmpty() || key.contains(QLatin1Char('/')) ? host::SingleInstance::defaultKey() : key;
+}
+
+std::optional<std::string> environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 } // namespace
@@ -138,12 +147,22 @@ int main(int argc, char **argv)
     if (options.capture)
         return runCapture(argc, argv, *options.capture, launchState);
 
-    host::SingleInstance instance(instanceKey());
-    if (!instance.acquire()) {
+    // Without a private folder or a lock the studio still starts, only without the hand-over.
+    auto folder
+        = host::private_runtime_folder(environment("XDG_RUNTIME_DIR"), QDir::tempPath().toStdString());
+    host::SingleInstance instance(folder ? QString::fromStdString(folder->string()) : QString(),
+                                  instanceKey());
+    host::SingleInstance::Claim claim = host::SingleInstance::Claim::Unavailable;
+    if (!folder)
+        std::fprintf(stderr, "[Veilcast] Starting without the single-instance guard: %s\n",
+                     folder.error().c_str());
+    else if ((claim = instance.acquire()) == host::SingleInstance::Claim::AnotherRuns) {
         QCoreApplication secondary(argc, argv);
         instance.handOver({QString::fromStdString(cwd.string()), toQStringList(options.launchArgs)});
         return 0;
-    }
+    } else if (claim == host::SingleInstance::Claim::Unavailable)
+        std::fprintf(stderr, "[Veilcast] Starting without the single-instance guard: %s\n",
+                     instance.error().toLocal8Bit().constData());
 
     if (!hasDisplay()) {
         std::fputs("Veilcast Studio needs a graphical display and none was found (set DISPLAY, or render "
@@ -175,7 +194,7 @@ int main(int argc, char **argv)
             window.showRequestedMedia(QString::fromStdString(payload.get<std::string>()));
     });
 
-    if (!instance.listen())
+    if (claim == host::SingleInstance::Claim::Owned && !instance.listen())
         std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);
     QObject::connect(
         &instance, &host::SingleInstance::startReceived, &window, [&](const host::HandOver &start) {

@@ -65,7 +65,7 @@ BENCHMARK_CAPTURE(run, mpv_glsl, [](const model::Project &) {
 BENCHMARK_CAPTURE(run, vlc_lua, generateVlcExtension)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, vlc_intf, generateVlcInterface)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, edl, [](const model::Project &p) {
-    return generateCmxEdl(p);
+    return *generateCmxEdl(p);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, xspf, generateXspfPlaylist)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, ass, generateAssSubtitles)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,7 @@ public:
     double durationMs() const override { return 2 * 3600 * 1000.0; }
     int videoWidth() const override { return m_frame->width; }
     int videoHeight() const override { return m_frame->height; }
+    bool hasPicture() const override { return true; }
     const std::optional<model::Cue> &upcomingSkip() const override { return m_noSkip; }
     media::VideoFramePtr currentFrame() const override { return m_frame; }
     std::pair<double, double> audioLevels() override { return {0, 0}; }

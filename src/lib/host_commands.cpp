@@ -1,6 +1,8 @@
 #include "src/lib/host_commands.h"
 
 #include "src/lib/file_io.h"
+#include "ui/export/core/vlcextension.h"
+#include "ui/model/document.h"
 #include "ui/model/text.h"
 #include "ui/subtitles/core/mediaextensions.h"
 
@@ -69,7 +71,7 @@ Result<Json> load_media_info(const std::string &videoPath)
     Json companion = nullptr;
 
     if (isCensorJson) {
-        auto text = read_whole_file(videoPath);
+        auto text = read_whole_file(videoPath, kMaxDocumentBytes);
         if (!text)
             return fail("Failed to read censor json: " + text.error());
         if (!text::isValidUtf8(*text))
@@ -101,7 +103,7 @@ Result<Json> load_media_info(const std::string &videoPath)
     if (video.has_parent_path()) {
         const fs::path folder = video.parent_path();
         if (!isCensorJson) {
-            auto text = read_whole_file(folder / (video.stem().string() + ".censor.json"));
+            auto text = read_whole_file(folder / (video.stem().string() + ".censor.json"), kMaxDocumentBytes);
             if (text && text::isValidUtf8(*text))
                 companion = *text;
         }
@@ -138,6 +140,15 @@ Result<std::string> save_companion_sidecar(const std::string &videoPath, std::st
     fs::path target = endsWithCensorJson(videoPath)
                           ? video
                           : video.parent_path() / (video.stem().string() + ".censor.json");
+    // A document the studio could read is never replaced by one it could not (an empty text after a
+    // failed export, a truncated paste): that would lose the user's work for nothing.
+    if (auto incoming = model::parseProject(content); !incoming) {
+        auto present = read_whole_file(target, kMaxDocumentBytes);
+        if (present && model::parseProject(*present))
+            return fail("Failed to write companion sidecar " + lossyName(target)
+                        + ": the new content is not a censor document (" + incoming.error()
+                        + "); the saved document was kept");
+    }
     if (auto written = write_file_atomically(target, content); !written)
         return fail("Failed to write companion sidecar " + lossyName(target) + ": " + written.error());
     return lossyName(target);
@@ -163,16 +174,19 @@ Result<std::string> install_mpv_extension(Platform platform, const EnvLookup &en
 }
 
 Result<std::string> install_vlc_lua_extension(Platform platform, const EnvLookup &env,
-                                              std::string_view content, std::string_view interfaceContent)
+                                              std::string_view content,
+                                              std::optional<std::string_view> interfaceContent)
 {
+    const std::string ownInterface
+        = interfaceContent ? std::string() : exporters::vlcInterfaceForExtension(content);
     auto folder = vlc_extensions_folder(platform, env);
     if (!folder)
         return fail(folder.error());
     const fs::path interfaces = folder->parent_path() / "intf";
     if (auto made = createFolder(interfaces, "Failed to create VLC interface folder: "); !made)
         return fail(made.error());
-    if (auto written
-        = writeInstalled(interfaces / "veilcast_intf.lua", interfaceContent, "veilcast_intf.lua");
+    if (auto written = writeInstalled(interfaces / "veilcast_intf.lua",
+                                      interfaceContent.value_or(ownInterface), "veilcast_intf.lua");
         !written)
         return written;
     if (auto made = createFolder(*folder, "Failed to create VLC extensions folder: "); !made)
@@ -225,6 +239,9 @@ Result<Json> HostCommands::invoke(std::string_view command, const Json &args)
         auto content = stringArgument(args, "install_vlc_lua_extension", "content");
         if (!content)
             return fail(content.error());
+        // The interface script is optional: without it the studio's own goes beside the extension.
+        if (!args.contains("interfaceContent"))
+            return asJson(install_vlc_lua_extension(m_platform, m_env, *content, std::nullopt));
         auto interfaceContent = stringArgument(args, "install_vlc_lua_extension", "interfaceContent");
         if (!interfaceContent)
             return fail(interfaceContent.error());

@@ -58,7 +58,7 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
                                          : text::trimWhiteSpace(piece.substr(eq + 1));
             if ((key == "path" || key == "file" || key == "video") && !value.empty()) {
                 std::string decoded = percent_decode(value);
-                if (is_network_or_device_path(decoded))
+                if (!is_local_path_form(decoded))
                     return std::nullopt;
                 return normalize_path_arg(decoded, cwd);
             }
@@ -73,7 +73,7 @@ std::optional<std::string> linkPath(std::string_view rest, const fs::path &cwd)
     if (encoded.empty())
         return std::nullopt;
     std::string decoded = percent_decode(encoded);
-    if (is_network_or_device_path(decoded))
+    if (!is_local_path_form(decoded))
         return std::nullopt;
     if (existsFrom(cwd, decoded) || is_openable_media_path(decoded))
         return normalize_path_arg(decoded, cwd);
@@ -133,6 +133,17 @@ std::string normalize_path_arg(std::string_view raw, const fs::path &cwd)
     return result;
 }
 
+bool names_media_protocol(std::string_view path)
+{
+    return subtitles::namesMediaProtocol(path);
+}
+
+bool is_local_path_form(std::string_view path)
+{
+    const std::string_view trimmed = stripQuotes(text::trimWhiteSpace(path));
+    return !is_network_or_device_path(trimmed) && !names_media_protocol(trimmed);
+}
+
 bool is_network_or_device_path(std::string_view path)
 {
     if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1]))
@@ -152,7 +163,7 @@ std::optional<std::string> parse_launch_media_path(const std::vector<std::string
         if (t == "-v" || t == "-f" || t == "--file" || t == "--video") {
             if (i + 1 < args.size()) {
                 std::string_view next = text::trimWhiteSpace(args[i + 1]);
-                if (!next.empty() && !next.starts_with('-'))
+                if (!next.empty() && !next.starts_with('-') && !names_media_protocol(stripQuotes(next)))
                     return normalize_path_arg(args[i + 1], cwd);
             }
             i += 2;
@@ -160,7 +171,7 @@ std::optional<std::string> parse_launch_media_path(const std::vector<std::string
         }
         if (t.starts_with("--video=") || t.starts_with("--file=")) {
             std::string_view value = text::trimWhiteSpace(t.substr(t.find('=') + 1));
-            if (!value.empty())
+            if (!value.empty() && !names_media_protocol(stripQuotes(value)))
                 return normalize_path_arg(value, cwd);
             ++i;
             continue;
@@ -176,7 +187,8 @@ std::optional<std::string> parse_launch_media_path(const std::vector<std::string
             continue;
         }
         std::string_view stripped = stripQuotes(t);
-        if (!stripped.empty() && (is_openable_media_path(stripped) || existsFrom(cwd, stripped)))
+        if (!stripped.empty() && !names_media_protocol(stripped)
+            && (is_openable_media_path(stripped) || existsFrom(cwd, stripped)))
             return normalize_path_arg(stripped, cwd);
         ++i;
     }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char *kNotPresent = "environment variable not found";
 constexpr const char *kNotUnicode = "environment variable was not valid unicode";
+constexpr const char *kEmpty = "environment variable is empty";
+constexpr const char *kNotAbsolute = "environment variable is not an absolute path";
 
 Result<std::string> requiredVariable(const EnvLookup &env, const char *name)
 {
@@ -20,7 +22,20 @@ Result<std::string> requiredVariable(const EnvLookup &env, const char *name)
         return fail(std::string("Failed to read ") + name + ": " + kNotPresent);
     if (!text::isValidUtf8(*value))
         return fail(std::string("Failed to read ") + name + ": " + kNotUnicode);
+    // An empty or relative base would put the players' folders under whatever the working
+    // directory happens to be.
+    if (value->empty())
+        return fail(std::string("Failed to read ") + name + ": " + kEmpty);
     return *value;
+}
+
+// HOME must name a folder from the root; APPDATA is a Windows path and is only required to be set.
+Result<std::string> homeFolder(const EnvLookup &env)
+{
+    auto home = requiredVariable(env, "HOME");
+    if (home && fs::path(*home).is_relative())
+        return fail(std::string("Failed to read HOME: ") + kNotAbsolute);
+    return home;
 }
 
 // XDG base folders count only when set to an absolute path.
@@ -64,7 +79,7 @@ Result<MpvFolders> mpv_folders(Platform platform, const EnvLookup &env)
     } else if (auto xdg = xdgFolder(env, "XDG_CONFIG_HOME")) {
         base = *xdg / "mpv";
     } else {
-        auto home = requiredVariable(env, "HOME");
+        auto home = homeFolder(env);
         if (!home)
             return fail(home.error());
         base = fs::path(*home) / ".config" / "mpv";
@@ -84,7 +99,7 @@ Result<fs::path> vlc_extensions_folder(Platform platform, const EnvLookup &env)
         if (auto xdg = xdgFolder(env, "XDG_DATA_HOME"))
             return *xdg / "vlc" / "lua" / "extensions";
     }
-    auto home = requiredVariable(env, "HOME");
+    auto home = homeFolder(env);
     if (!home)
         return fail(home.error());
     if (platform == Platform::MacOS)

@@ -1,8 +1,8 @@
 #include "src/lib/single_instance.h"
 
+#include "src/lib/private_folder.h"
 #include "ui/model/identity.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,8 +16,13 @@
 
 namespace veilcast::host {
 
-SingleInstance::SingleInstance(QString key, QObject *parent)
+namespace {
+constexpr qsizetype kMaxHandOverBytes = 1 << 20;
+} // namespace
+
+SingleInstance::SingleInstance(QString folder, QString key, QObject *parent)
     : QObject(parent)
+    , m_folder(std::move(folder))
     , m_key(std::move(key))
 {}
 
@@ -25,30 +30,38 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultKey()
 {
-    // Per user: the lock and the socket both live in the user's own runtime or temporary folder.
-    return QStringLiteral("%1-%2").arg(QString::fromLatin1(identity::kApplicationId)).arg(::getuid());
+    return QString::fromLatin1(identity::kApplicationId);
 }
 
-bool SingleInstance::acquire()
+QString SingleInstance::serverPath() const
 {
-    // The user's runtime folder when the session has one; asking Qt for it without one only warns.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
-    m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
+    return m_folder + QLatin1Char('/') + m_key + QStringLiteral(".socket");
+}
+
+SingleInstance::Claim SingleInstance::acquire()
+{
+    m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
     // Never stale by age: only a lock whose owner process has gone may be taken over.
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return Claim::Owned;
+    if (m_lock->error() == QLockFile::LockFailedError)
+        return Claim::AnotherRuns;
+    m_error = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                            : QStringLiteral("the lock file cannot be made");
+    m_error = QStringLiteral("cannot create the lock in %1: %2").arg(m_folder, m_error);
+    return Claim::Unavailable;
 }
 
 bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_key)) {
+    const QString path = serverPath();
+    if (!m_server->listen(path)) {
         // We hold the lock, so a socket that is still there was left by a crashed instance.
-        QLocalServer::removeServer(m_key);
-        if (!m_server->listen(m_key))
+        QLocalServer::removeServer(path);
+        if (!m_server->listen(path))
             return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readConnection);
@@ -59,12 +72,25 @@ void SingleInstance::readConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
+        // Only this user's own starts are heard.
+        const auto peer = peer_user_id(static_cast<int>(socket->socketDescriptor()));
+        if (!peer || *peer != ::getuid()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         auto consume = [this, socket, buffer] {
             buffer->append(socket->readAll());
             int newline = buffer->indexOf('\n');
-            if (newline < 0)
+            if (newline < 0) {
+                // A command line is never this long; a peer that keeps sending is dropped.
+                if (buffer->size() > kMaxHandOverBytes) {
+                    buffer->clear();
+                    socket->abort();
+                }
                 return;
+            }
             HandOver start;
             if (decodeHandOver(buffer->left(newline), start))
                 Q_EMIT startReceived(start);
@@ -85,7 +111,7 @@ bool SingleInstance::handOver(const HandOver &start, int timeoutMs) const
     clock.start();
     while (clock.elapsed() < timeoutMs) {
         QLocalSocket socket;
-        socket.connectToServer(m_key);
+        socket.connectToServer(serverPath());
         if (socket.waitForConnected(500)) {
             socket.write(message);
             bool sent = socket.waitForBytesWritten(2000);

@@ -19,20 +19,30 @@ struct HandOver
 };
 
 // One studio per user: a lock file that is stale only when its owner process is gone, and a
-// local socket, readable by the current user only, that carries a second start's command line.
+// local socket that carries a second start's command line. Both live in a folder only this user
+// can reach (see private_runtime_folder), so no other local user can take the names first, and a
+// connection is heard only when its peer runs as this user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
-    // `key` names the lock and the socket; normally derived from the application identifier.
-    explicit SingleInstance(QString key, QObject *parent = nullptr);
+    // `key` names the lock and the socket inside `folder`; normally defaultKey().
+    SingleInstance(QString folder, QString key, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultKey();
 
-    // True when this process now owns the instance; false when another one runs.
-    bool acquire();
+    enum class Claim {
+        Owned,       // this process is now the instance
+        AnotherRuns, // a running studio holds the lock: hand over and end
+        Unavailable, // the lock could not be made at all; see error()
+    };
+    Claim acquire();
+    QString error() const { return m_error; }
+
+    // The socket's path, which a second start connects to.
+    QString serverPath() const;
 
     // Primary only: starts accepting hand-overs. Needs a running Qt event loop to deliver them.
     bool listen();
@@ -47,7 +57,9 @@ Q_SIGNALS:
 private:
     void readConnection();
 
+    QString m_folder;
     QString m_key;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr; // Qt child
 };

@@ -20,8 +20,8 @@ TEST(Edl, TimecodesTruncateFrames)
         double fps;
         const char *code;
     } cases[] = {
-        {1500, 24, "00:00:01:12"}, {1999, 24, "00:00:01:23"},       {3725500, 24, "01:02:05:12"},
-        {-500, 24, "00:00:00:00"}, {360000000, 24, "100:00:00:00"}, {1500, 30, "00:00:01:15"},
+        {1500, 24, "00:00:01:12"}, {1999, 24, "00:00:01:23"},      {3725500, 24, "01:02:05:12"},
+        {-500, 24, "00:00:00:00"}, {360000000, 24, "99:59:59:23"}, {1500, 30, "00:00:01:15"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatEdlTimecode(c.ms, c.fps), c.code) << c.ms;
@@ -34,7 +34,7 @@ TEST(Edl, ListsEnabledCuesInStartOrderOneEventEach)
                         cue("video", "blur", 500, 600, "nudity").setEnabled(false),
                         cue("video", "blur", 1000, 1500, "nudity")},
                        "Straße", "");
-    EXPECT_EQ(generateCmxEdl(doc),
+    EXPECT_EQ(*generateCmxEdl(doc),
               "TITLE: STRASSE\n"
               "FCM: NON-DROP FRAME\n"
               "\n"
@@ -49,12 +49,12 @@ TEST(Edl, ListsEnabledCuesInStartOrderOneEventEach)
               "003  AX       A     C        01:02:05:12 01:02:06:00 01:02:05:12 01:02:06:00\n"
               "* FROM CLIP: Straße\n"
               "* CENSOR: MUTE [profanity] - Swear\n");
-    EXPECT_EQ(generateCmxEdl(project({}, "x")), "TITLE: X\nFCM: NON-DROP FRAME\n");
+    EXPECT_EQ(*generateCmxEdl(project({}, "x")), "TITLE: X\nFCM: NON-DROP FRAME\n");
 }
 
 TEST(Edl, NoTextCanAddALine)
 {
-    const std::string edl = generateCmxEdl(hostileProject());
+    const std::string edl = *generateCmxEdl(hostileProject());
     // Three lines of header, four per enabled cue.
     EXPECT_EQ(std::count(edl.begin(), edl.end(), '\n'), 2 + 4 * 4);
     EXPECT_EQ(edl.find('\r'), std::string::npos);

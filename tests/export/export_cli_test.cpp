@@ -26,7 +26,7 @@ TEST(ExportCli, PrintsOrWritesEachFormat)
     const QString path
         = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
 
-    EXPECT_EQ(cli({"--format", "edl", path}).out, generateCmxEdl(doc));
+    EXPECT_EQ(cli({"--format", "edl", path}).out, *generateCmxEdl(doc));
     EXPECT_EQ(cli({"--format", "vlc-intf", path}).out, generateVlcInterface(doc));
     EXPECT_EQ(cli({"--format", "mpv-glsl"}).out, generateMpvShader());
 

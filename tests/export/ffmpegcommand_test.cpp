@@ -1,4 +1,5 @@
 #include "tests/export/fixtures.h"
+#include "tests/support/peers.h"
 #include "ui/export/core/ffmpegcommand.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST(FfmpegCommand, APosixShellPassesEveryNameThroughLiterally)
 {
     const QString sh = tool("sh");
     if (sh.isEmpty())
-        GTEST_SKIP() << "no POSIX shell";
+        VEILCAST_PEER_MISSING("no POSIX shell");
     testsupport::TempDir dir;
     const std::string names[]
         = {"plain name.mp4", "it's.mp4",       "$(touch pwned).mp4",        "`touch pwned`.mp4",
@@ -161,7 +162,8 @@ TEST(FfmpegCommand, APosixShellPassesEveryNameThroughLiterally)
         auto run = testsupport::runProcess(sh, {"-c", QString::fromStdString(command)},
                                            QString::fromStdString(dir.path().string()));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out.substr(0, run.out.find("|-c:v|")), "-i|" + name) << command;
+        // FFmpeg strips the "file:" that keeps "-rf.mp4" from reading as an option.
+        EXPECT_EQ(run.out.substr(0, run.out.find("|-c:v|")), "-i|" + ffmpegLiteralFileName(name)) << command;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
 }

@@ -46,7 +46,7 @@ TEST(Golden, DemoDocumentExportsAreByteExact)
          }},
         {"demo.edl",
          [&] {
-             return generateCmxEdl(demo);
+             return *generateCmxEdl(demo);
          }},
         {"demo.mpv.lua",
          [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/export/fixtures.h"
+#include "tests/support/peers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,6 @@ inline std::string luaSyntaxErrors(const std::string &file)
 
 #define REQUIRE_LUA()                                                                                        \
     if (tool(kPlayerLua).isEmpty())                                                                          \
-    GTEST_SKIP() << kPlayerLua << " is not installed (it comes with .ci/packages/export.txt)"
+    VEILCAST_PEER_MISSING(kPlayerLua << " is not installed (it comes with .ci/packages/export.txt)")
 
 } // namespace veilcast::exporttest

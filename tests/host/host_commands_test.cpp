@@ -1,4 +1,5 @@
 #include "src/lib/host_commands.h"
+#include "tests/host/fakeenv.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,12 @@
 #include <unistd.h>
 
 using namespace veilcast::host;
+using veilcast::testsupport::fakeEnv;
 using veilcast::testsupport::readAll;
 using veilcast::testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-EnvLookup fakeEnv(std::map<std::string, std::string> values)
-{
-    return [values](const char *name) -> std::optional<std::string> {
-        auto it = values.find(name);
-        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-    };
-}
 
 TEST(LaunchPath, IsHandedOutOnce)
 {
@@ -250,9 +244,10 @@ TEST(Dispatcher, InstallsTheVlcInterfaceWithTheExtension)
     TempDir dir;
     AppLaunchState state;
     HostCommands commands(state, Platform::Windows, fakeEnv({{"APPDATA", dir.path().string()}}));
-    auto missing = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}});
-    ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.error().find("interfaceContent"), std::string::npos) << missing.error();
+    auto mistyped
+        = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}, {"interfaceContent", 1}});
+    ASSERT_FALSE(mistyped.ok());
+    EXPECT_NE(mistyped.error().find("interfaceContent"), std::string::npos) << mistyped.error();
     auto installed
         = commands.invoke("install_vlc_lua_extension", Json{{"content", "x"}, {"interfaceContent", "y"}});
     ASSERT_TRUE(installed.ok()) << installed.error();

@@ -105,6 +105,33 @@ TEST_F(LaunchScan, LinksNeverYieldNetworkOrDevicePaths)
     EXPECT_EQ(scan({"\\\\host\\share\\a.mp4"}), "\\\\host\\share\\a.mp4");
 }
 
+TEST_F(LaunchScan, NeverTakesANameFfmpegWouldOpenThroughAProtocol)
+{
+    const std::string existing = dir.write("clip.mp4", "x").string();
+    const std::string protocols[] = {
+        "http://example.com/a.mp4", "https://example.com/a.mkv", "tcp://10.0.0.1:9/a.mp4",
+        "concat:/a.mp4|/b.mp4",     "file:/etc/a.mp4",           "subfile,,start,0,end,9,,:/a.mp4",
+        "rtmp://host/live.mp4",     "HTTP://example.com/a.mp4",
+    };
+    for (const std::string &name : protocols) {
+        for (const std::vector<std::string> &form : {std::vector<std::string>{name},
+                                                     {"--video", name},
+                                                     {"--file=" + name},
+                                                     {"-v", "\"" + name + "\""},
+                                                     {"veilcast://open/" + name},
+                                                     {"veilcast://?path=" + name}}) {
+            std::vector<std::string> args = form;
+            EXPECT_EQ(scan(args), std::nullopt) << form.back();
+            args.push_back(existing);
+            EXPECT_EQ(scan(args), existing) << form.back();
+        }
+    }
+    // A drive letter is a path.
+    EXPECT_TRUE(names_media_protocol("ftp:x"));
+    EXPECT_FALSE(names_media_protocol("C:\\films\\a.mp4"));
+    EXPECT_FALSE(names_media_protocol("/films/a:b.mp4"));
+}
+
 TEST_F(LaunchScan, NormalisesRelativePathsAgainstTheStartingFolder)
 {
     std::filesystem::create_directories(dir.path() / "sub");

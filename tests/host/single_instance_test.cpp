@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace veilcast;
@@ -42,6 +44,9 @@ protected:
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_env.insert(QStringLiteral("VEILCAST_INSTANCE_KEY"), m_key);
+        // The lock and the socket go to this private folder.
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(m_runtime.path().string()));
+        m_socket = QString::fromStdString((m_runtime.path() / (m_key.toStdString() + ".socket")).string());
     }
 
     void TearDown() override
@@ -64,7 +69,7 @@ protected:
         bool listening = false;
         while (!listening && clock.elapsed() < 20000) {
             QLocalSocket probe;
-            probe.connectToServer(m_key);
+            probe.connectToServer(m_socket);
             listening = probe.waitForConnected(200);
             if (!listening)
                 QThread::msleep(100);
@@ -93,7 +98,9 @@ protected:
     }
 
     std::unique_ptr<QCoreApplication> m_app;
+    TempDir m_runtime;
     QString m_key;
+    QString m_socket;
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_running;
 };
@@ -131,6 +138,60 @@ TEST_F(TwoStarts, ACrashedInstanceDoesNotBlockTheNextStart)
     EXPECT_EQ(handed.exitCode, 0);
     std::string seen;
     EXPECT_TRUE(waitForOutput(next, "[Veilcast] open-media-file: " + clip + "\n", seen)) << seen;
+}
+
+TEST_F(TwoStarts, WithoutAPrivateFolderTheStudioStartsAnywayWithOneWarning)
+{
+    TempDir dir;
+    const std::string notAFolder = dir.write("plain-file", "x").string();
+    m_env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(notAFolder));
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(m_env);
+    process->start(testsupport::builtTool("src/veilcast"), {});
+    ASSERT_TRUE(process->waitForStarted(10000));
+    std::string seen;
+    EXPECT_TRUE(waitForOutput(process.get(), "[Veilcast] Starting without the single-instance guard: ", seen))
+        << seen;
+    // Still running: the missing guard is not taken for another instance.
+    process->waitForFinished(1500);
+    EXPECT_EQ(process->state(), QProcess::Running);
+    seen += process->readAllStandardError().toStdString();
+    // One line of its own (Qt adds its own notes about the missing runtime folder).
+    size_t warnings = 0;
+    for (size_t at = 0; (at = seen.find("[Veilcast] Starting without", at)) != std::string::npos; ++at)
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << seen;
+    m_running.push_back(std::move(process));
+}
+
+TEST(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
+{
+    int argc = 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, nullptr);
+    TempDir runtime;
+    host::SingleInstance first(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
+    ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
+    ASSERT_TRUE(first.listen());
+    EXPECT_EQ(first.serverPath().toStdString(), (runtime.path() / "k.socket").string());
+    host::SingleInstance second(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
+    EXPECT_EQ(second.acquire(), host::SingleInstance::Claim::AnotherRuns);
+
+    std::vector<QStringList> heard;
+    QObject::connect(&first, &host::SingleInstance::startReceived,
+                     [&](const host::HandOver &start) { heard.push_back(start.arguments); });
+    std::thread sender([&] {
+        EXPECT_TRUE(second.handOver({QStringLiteral("/"), {QStringLiteral("a.mkv")}}));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (heard.empty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    sender.join();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], QStringList{QStringLiteral("a.mkv")});
 }
 
 } // namespace

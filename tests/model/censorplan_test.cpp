@@ -1,5 +1,6 @@
 #include "ui/model/censorplan.h"
 #include "ui/model/keyframes.h"
+#include "ui/model/limits.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,61 @@ TEST(CensorPlan, BuildingFromThePreviousPlanEqualsBuildingAfresh)
         EXPECT_EQ(describe(CensorPlan::build(c.next, c.after, &previous)), describe(fresh));
         EXPECT_EQ(describe(fresh) != describe(previous), c.changes);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CensorPlan, BringsEveryNumberInsideWhatThePictureAndFormatsCarry)
+{
+    const CensorPlan plan = CensorPlan::build(std::vector<Cue>{
+        cue(R"({"id":"b","type":"video","action":"blur","startMs":-1e308,"endMs":1e308,"trackIndex":1e300,
+                "box":{"x":1e308,"y":-1e308,"w":1e5,"h":0.5},"params":{"blurRadius":1e308},
+                "keyframes":[{"timeMs":1e308,"box":{"x":-1e300,"y":0,"w":1,"h":1}}]})"),
+        cue(R"({"id":"p","type":"video","action":"pixelate","startMs":0,"endMs":10,"params":{"pixelBlockSize":1e-300}})"),
+        cue(R"({"id":"q","type":"video","action":"pixelate","startMs":0,"endMs":10,"params":{"pixelBlockSize":1e9}})"),
+        cue(R"({"id":"d","type":"audio","action":"duck","startMs":0,"endMs":10,"params":{"duckRatio":1e308}})"),
+        cue(R"({"id":"n","type":"audio","action":"duck","startMs":0,"endMs":10,"params":{"duckRatio":-3}})"),
+        cue(R"({"id":"r","type":"video","action":"blur","startMs":0,"endMs":10,"params":{"blurRadius":-5}})"),
+    });
+    const auto &c = plan.cues();
+    EXPECT_EQ(c[0].startMs, -limits::kMaxMediaMs);
+    EXPECT_EQ(c[0].endMs, limits::kMaxMediaMs);
+    EXPECT_EQ(c[0].end, mediaUsFromMs(limits::kMaxMediaMs));
+    EXPECT_EQ(c[0].trackIndex, 0); // beyond any lane: the first
+    EXPECT_EQ(c[0].box, (MaskBox{10, -10, 10, 0.5}));
+    EXPECT_EQ(c[0].strength, limits::kMaxBlurRadius);
+    EXPECT_EQ(c[0].params.blurRadius, limits::kMaxBlurRadius);
+    ASSERT_EQ(c[0].keyframes.size(), 1u);
+    EXPECT_EQ(c[0].keyframes[0].time, mediaUsFromMs(limits::kMaxMediaMs));
+    EXPECT_EQ(c[0].keyframes[0].box.x, -10);
+    EXPECT_EQ(c[1].strength, limits::kMinPixelBlockSize);
+    EXPECT_EQ(c[2].strength, limits::kMaxPixelBlockSize);
+    EXPECT_EQ(c[3].strength, 1);
+    EXPECT_EQ(c[4].strength, 0);
+    EXPECT_EQ(c[5].strength, 0);
+    ASSERT_EQ(plan.audioSegments().size(), 3u);
+    EXPECT_EQ(plan.audioSegments()[1].duckRatio, 1.0f);
+}
+
+TEST(CensorPlan, MetadataIsBoundedTooAndUnknownWhenNotPositive)
+{
+    auto metadataOf = [](const char *json) {
+        return planMetadata(Project::fromJson(Json::parse(json)));
+    };
+    const PlannedMetadata huge = metadataOf(
+        R"({"metadata":{"durationMs":1e308,"fps":1e308,"width":1e308,"height":1e308},"cues":[]})");
+    EXPECT_EQ(huge.durationMs, limits::kMaxMediaMs);
+    EXPECT_EQ(huge.fps, limits::kMaxFrameRate);
+    EXPECT_EQ(huge.width, limits::kMaxFrameSize);
+    EXPECT_EQ(huge.height, limits::kMaxFrameSize);
+    const PlannedMetadata none
+        = metadataOf(R"({"metadata":{"durationMs":-5,"fps":0,"width":-1920,"height":"1080"},"cues":[]})");
+    EXPECT_EQ(none.durationMs, 0);
+    EXPECT_FALSE(none.fps);
+    EXPECT_FALSE(none.width);
+    EXPECT_FALSE(none.height);
 }
 
 } // namespace

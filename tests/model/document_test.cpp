@@ -1,4 +1,5 @@
 #include "ui/model/document.h"
+#include "ui/model/json.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,57 @@ TEST(ParseProject, RejectsWhatIsNotADocument)
     }
 }
 
-TEST(ParseProject, ReportsTheReadersErrorForBrokenJson)
+TEST(ParseProject, SaysWhereAndWhyTextIsNotADocument)
 {
-    for (const char *text : {"{\"metadata\": ", "{\"metadata\":{},\"cues\":[1e999]}", "{\"a\":\"\xff\"}"}) {
-        auto result = parseProject(text);
-        ASSERT_FALSE(result.ok()) << text;
-        EXPECT_NE(result.error().find("[json.exception."), std::string::npos) << result.error();
+    struct Case
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"{\"metadata\": ", "not valid JSON at line 1, column 13: unexpected end of input"},
+        {"{\"metadata\":{},\n\"cues\":[1e999]}", "not valid JSON at line 2, column 13: number too large"},
+        {"{\"a\":\"\xff\"}", "not valid JSON at line 1, column 7: invalid string: ill-formed UTF-8 byte"},
+        {"{\"a\":\"\x1b[2J\"",
+         "not valid JSON at line 1, column 7: invalid string: control character U+001B"},
+        {std::string(200, '[') + std::string(200, ']'), "nested deeper than 128 levels"},
+        {std::string("\xff\xfe{\0}\0", 6), "the text is UTF-16; save it as UTF-8"},
+        {std::string("{\0\"\0", 4), "the text is UTF-16; save it as UTF-8"},
+    };
+    for (const Case &c : cases) {
+        auto result = parseProject(c.text);
+        ASSERT_FALSE(result.ok()) << c.text;
+        // The reason starts the way the case says; the library's own text and the input's bytes
+        // never reach the message.
+        EXPECT_EQ(result.error().rfind(std::string(kInvalidDocumentPrefix) + c.error, 0), 0u)
+            << result.error();
+        EXPECT_EQ(result.error().find("json.exception"), std::string::npos) << result.error();
+        for (char byte : result.error())
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << result.error();
     }
+}
+
+TEST(ParseProject, A50000DeepDocumentIsRefusedWithoutRecursing)
+{
+    // 100 KB that used to crash every command that copied the value.
+    std::string deep
+        = R"({"metadata":{},"cues":[)" + std::string(50000, '[') + std::string(50000, ']') + "]}";
+    auto result = parseProject(deep);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), std::string(kInvalidDocumentPrefix) + "nested deeper than 128 levels");
+    // Within the limit, nesting in an unknown member is kept as written.
+    std::string kept
+        = R"({"metadata":{},"cues":[],"x":)" + std::string(120, '[') + std::string(120, ']') + "}";
+    ASSERT_TRUE(parseProject(kept).ok());
+}
+
+TEST(ParseProject, KeepsCueListItemsThatAreNotObjects)
+{
+    const std::string text = R"({"metadata":{},"cues":[5,"x",null,{"id":"a"}]})";
+    auto result = parseProject(text);
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result->cues().size(), 4u);
+    EXPECT_EQ(result->cues()[0].id(), "");
+    EXPECT_EQ(serializeProject(*result), Json::parse(text).dump(2));
 }
 
 TEST(ParseProject, AcceptsAnyTruthyMetadataAndAnEmptyCueList)

@@ -92,3 +92,32 @@ TEST(RetimeTwoPoint, UnusableAnchorsLeaveTheListAsItIs)
 }
 
 } // namespace
+
+TEST(RetimeFrameRate, ConvertsBetweenReleaseRates)
+{
+    const SubtitleList lines{{"a", 0, 2000, "x"}, {"b", 3600000, 3602000, "y"}};
+    const struct
+    {
+        double from, to;
+        double hourStart, hourEnd; // where the line at one hour lands
+    } cases[] = {
+        {24, 25, 3456000, 3457920},             // sped up for television: 24/25 of every time
+        {25, 24, 3750000, 3752083},             // and back
+        {24000.0 / 1001, 24, 3596404, 3598402}, // 23.976 → 24
+        {30, 30000.0 / 1001, 3603600, 3605602}, // 30 → 29.97
+    };
+    for (const auto &c : cases) {
+        const SubtitleList out = retimeFrameRate(lines, c.from, c.to);
+        EXPECT_EQ(out[0].startMs, 0) << c.from << " → " << c.to;
+        EXPECT_EQ(out[1].startMs, c.hourStart) << c.from << " → " << c.to;
+        EXPECT_EQ(out[1].endMs, c.hourEnd) << c.from << " → " << c.to;
+        EXPECT_EQ(out[1].id, "b");
+    }
+    EXPECT_EQ(retimeFrameRate(lines, 0, 25), lines);
+    // Every offered conversion comes with its way back, labelled as the panel shows it.
+    const auto offered = frameRateConversions();
+    ASSERT_EQ(offered.size(), 8u);
+    EXPECT_EQ(offered[0].label, "23.976 → 24");
+    EXPECT_EQ(offered[1].label, "24 → 23.976");
+    EXPECT_EQ(offered[7].label, "30 → 29.97");
+}

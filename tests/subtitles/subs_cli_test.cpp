@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace veilcast;
 using veilcast::testsupport::TempDir;
 
@@ -78,6 +80,21 @@ TEST(SubsCli, WrongUseAndMissingFiles)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.srt"), std::string::npos);
     EXPECT_EQ(cli({"scan", path(dir.path() / "none.srt")}).exitCode, 1);
+}
+
+TEST(SubsCli, AFifoNobodyWritesOrADeviceNeverHoldsACommand)
+{
+    TempDir dir;
+    const auto fifo = dir.path() / "stream.srt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Read as the empty file it is until someone writes (the run would hang otherwise).
+    auto converted = cli({"subs", "convert", path(fifo), "--to", "vtt"});
+    ASSERT_TRUE(converted.finished);
+    EXPECT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_EQ(converted.out, "WEBVTT\n\n");
+    auto device = cli({"scan", "/dev/zero"});
+    EXPECT_EQ(device.exitCode, 1);
+    EXPECT_EQ(device.err, "Cannot read /dev/zero: Not a regular file\n");
 }
 
 TEST(ScanCli, PrintsTheCuesOfTheFindings)

@@ -6,11 +6,15 @@
 // is tall enough for the menu bar, the studio's timeline and the transport beside a 720-line picture.
 #include "imagechecks.h"
 #include "tests/support/process.h"
+#include "tests/support/tempdir.h"
 
 #include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace veilcast::testsupport;
 
@@ -138,6 +142,29 @@ TEST(StudioCapture, DemoScreenshotsShowTheMasksOfTheirTime)
         EXPECT_EQ(uneven, 0);
         EXPECT_LT(sameShare(mosaic, origin, raw34, kMosaicBox.adjusted(30, 60, -200, -60)), 0.95);
         EXPECT_GT(sameShare(mosaic, origin, raw34, kClear), 0.99);
+    }
+}
+
+// Media that has no picture to wait for, or cannot be opened at all, is captured at once instead
+// of after the minute the capture waits for a picture (the runs are stopped well before that).
+TEST(StudioCapture, SoundAloneOrAFifoIsCapturedWithoutWaiting)
+{
+    TempDir dir;
+    const QString tone = QString::fromStdString((dir.path() / "tone.ogg").string());
+    auto made
+        = runProcess(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=3", "-c:a", "libvorbis", tone});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::filesystem::path fifo = dir.path() / "stream.mkv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const QString &media : {tone, QString::fromStdString(fifo.string())}) {
+        const QString file = QString::fromStdString((dir.path() / "shot.png").string());
+        QFile::remove(file);
+        auto run = runProcess(builtTool("src/veilcast"), {media, "--capture", file, "--at", "1000"}, {},
+                              30000, captureEnvironment());
+        ASSERT_TRUE(run.finished) << media.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_FALSE(QImage(file).isNull()) << media.toStdString();
     }
 }
 

@@ -50,6 +50,7 @@ struct FakePlayback : PlaybackPort
     std::string audioFilterType() const override { return "none"; }
     int videoWidth() const override { return 1920; }
     int videoHeight() const override { return 1080; }
+    bool hasPicture() const override { return true; }
     const std::optional<model::Cue> &upcomingSkip() const override { return noSkip; }
     media::VideoFramePtr currentFrame() const override { return nullptr; }
     std::optional<Failure> failure() const override { return std::nullopt; }

@@ -80,4 +80,23 @@ TEST_F(RenderFrame, ScalesToTheDisplayWidthAndRefusesBadInput)
         cli({"render-frame", media, "--doc", base + "/missing.json", "--at", "0", "-o", small}).exitCode, 1);
 }
 
+TEST_F(RenderFrame, WritesTheFormatTheNameSays)
+{
+    for (const char *name : {"shot.jpg", "shot.JPEG", "shot.png"}) {
+        const QString out = base + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_EQ(cli({"render-frame", media, "--at", "1000", "-o", out}).exitCode, 0) << name;
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(4);
+        const bool jpeg
+            = QString::fromLatin1(name).endsWith(QLatin1String("png"), Qt::CaseInsensitive) == false;
+        EXPECT_EQ(head.left(jpeg ? 3 : 4), jpeg ? QByteArray("\xFF\xD8\xFF") : QByteArray("\x89PNG")) << name;
+    }
+    const QString gif = base + QStringLiteral("/shot.gif");
+    auto refused = cli({"render-frame", media, "--at", "1000", "-o", gif});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("-o names a .png or .jpg file"), std::string::npos) << refused.err;
+    EXPECT_FALSE(QFile::exists(gif));
+}
+
 } // namespace

@@ -322,6 +322,26 @@ TEST(StudioOperations, OpeningFilesSaysWhatCameInAndBadFilesChangeNothing)
                                         "success: Loaded media: Clip.final.mkv"}));
 }
 
+TEST(StudioOperations, SubtitleFilesInLegacyEncodingsLoadAndBinaryOnesMakeNoTrack)
+{
+    Studio studio;
+    testsupport::TempDir dir;
+    auto write = [&](const char *name, const std::string &bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    // "Fenêtre" and "déjà" in Windows-1252: é, ê and à are single bytes, not UTF-8.
+    studio.controller.openSingleFile(
+        write("old.srt", "1\n00:00:01,000 --> 00:00:02,000\nFen\xEAtre ouverte, c'est d\xE9j\xE0 "
+                         "l'\xE9t\xE9 \xE0 la maison.\n"));
+    ASSERT_EQ(studio.controller.subtitles().size(), 1u);
+    EXPECT_EQ(studio.controller.subtitles()[0].text.toStdString(),
+              "Fenêtre ouverte, c'est déjà l'été à la maison.");
+    studio.controller.openSingleFile(write("archive.srt", std::string("PK\x03\x04\0\0\x14\0", 8)));
+    EXPECT_EQ(studio.controller.subtitleTracks().tracks.size(), 1u);
+    EXPECT_EQ(studio.notices.texts().back(), "error: archive.srt is not a text file");
+}
+
 TEST(StudioOperations, SaveWritesTheCompanionBesideADiskVideoElseAskWhere)
 {
     Studio studio;

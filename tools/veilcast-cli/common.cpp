@@ -1,21 +1,19 @@
 #include "tools/veilcast-cli/cli.h"
 
+#include "src/lib/file_io.h"
+#include "src/lib/host_commands.h"
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace veilcast::cli {
 
 Result<std::string> readTextFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail("Cannot read " + path);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return fail("Cannot read " + path);
-    return content.str();
+    // Documents are regular files of sane size: a FIFO, a device or a huge file is refused at once.
+    auto text = host::read_whole_file(path, host::kMaxDocumentBytes);
+    if (!text)
+        return fail("Cannot read " + path + ": " + text.error());
+    return text;
 }
 
 int usageError(const std::string &message)

@@ -1,6 +1,7 @@
 #include "tools/veilcast-cli/cli.h"
-#include "ui/model/censorplan.h"
+#include "ui/export/core/textsafety.h"
 #include "ui/model/document.h"
+#include "ui/model/documentcheck.h"
 
 #include <cstdio>
 
@@ -24,11 +25,13 @@ int runDoc(const Args &args)
             std::printf("%s\n", model::serializeProject(*project).c_str());
             return 0;
         }
-        // A cue the studio cannot apply is kept, not an error: say which and why.
-        const model::CensorPlan plan = model::CensorPlan::build(*project);
-        for (const model::PlanWarning &warning : plan.warnings())
-            std::fprintf(stderr, "cue %zu (%s): %s\n", warning.cueIndex + 1,
-                         plan.cues()[warning.cueIndex].id.c_str(), warning.text.c_str());
+        // What the readers will not take as written is kept, not an error: say where and why.
+        for (const model::DocumentFinding &finding : model::checkDocument(*project)) {
+            const std::string where = finding.cueIndex ? "cue " + std::to_string(*finding.cueIndex + 1) + " ("
+                                                             + exporters::printableLine(finding.cueId) + ")"
+                                                       : std::string("metadata");
+            std::fprintf(stderr, "%s: %s\n", where.c_str(), exporters::printableLine(finding.text).c_str());
+        }
         return 0;
     }
     return usageError("Usage: veilcast-cli doc check FILE | doc format FILE | doc demo");

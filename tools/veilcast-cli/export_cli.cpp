@@ -1,8 +1,10 @@
+#include "src/lib/file_io.h"
 #include "tools/veilcast-cli/cli.h"
 #include "ui/export/core/assexport.h"
 #include "ui/export/core/edl.h"
 #include "ui/export/core/ffmpegcommand.h"
 #include "ui/export/core/mpvscript.h"
+#include "ui/export/core/textsafety.h"
 #include "ui/export/core/vlcextension.h"
 #include "ui/export/core/xspf.h"
 #include "ui/model/document.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 namespace veilcast::cli {
@@ -22,7 +23,10 @@ constexpr const char *kUsage
       "OUT]\n"
       "       ffmpeg only: [--explain] [--input NAME] [--output NAME] [--vcodec C] [--acodec C] [--crf N]\n"
       "                    [--no-cuts] [--shell posix|powershell]\n"
-      "  --explain prints the breakdown lines instead of the command (the command still goes to OUT).";
+      "       edl only:    [--fps RATE]  the film's frame rate (the document's fps, else 24)\n"
+      "  --explain prints the breakdown lines instead of the command (the command still goes to OUT).\n"
+      "  A filter graph too long for a command line is written beside the output video, as the\n"
+      "  command's -filter_complex_script names it.";
 
 struct ExportRequest
 {
@@ -31,6 +35,7 @@ struct ExportRequest
     std::optional<std::string> outputPath;
     bool explain = false;
     exporters::FfmpegOptions ffmpeg;
+    std::optional<double> fps;
 };
 
 Result<ExportRequest> parseRequest(const Args &args)
@@ -46,7 +51,7 @@ Result<ExportRequest> parseRequest(const Args &args)
         };
         std::optional<std::string> given;
         if (arg == "--format" || arg == "-o" || arg == "--input" || arg == "--output" || arg == "--vcodec"
-            || arg == "--acodec" || arg == "--crf" || arg == "--shell") {
+            || arg == "--acodec" || arg == "--crf" || arg == "--shell" || arg == "--fps") {
             given = value();
             if (!given)
                 return fail(arg + " needs a value.");
@@ -87,6 +92,12 @@ Result<ExportRequest> parseRequest(const Args &args)
             else
                 return fail("--shell is posix or powershell.");
             ffmpegOnly = true;
+        } else if (arg == "--fps") {
+            double fps = 0;
+            auto [end, ec] = std::from_chars(given->data(), given->data() + given->size(), fps);
+            if (ec != std::errc() || end != given->data() + given->size() || !(fps > 0 && fps <= 1000))
+                return fail("--fps needs a frame rate above 0 and at most 1000.");
+            request.fps = fps;
         } else if (arg.size() > 1 && arg.front() == '-') {
             return fail("Unknown option: " + arg);
         } else if (request.document.empty()) {
@@ -101,12 +112,15 @@ Result<ExportRequest> parseRequest(const Args &args)
         return fail(request.format.empty() ? "No --format given." : "Unknown format: " + request.format);
     if (ffmpegOnly && request.format != "ffmpeg")
         return fail("The FFmpeg options apply to --format ffmpeg only.");
+    if (request.fps && request.format != "edl")
+        return fail("--fps applies to --format edl only.");
     if (request.document.empty() && request.format != "mpv-glsl")
         return fail("No document given.");
     return request;
 }
 
-std::string generate(const ExportRequest &request, const model::Project &project)
+Result<std::string> generate(const ExportRequest &request, const model::Project &project,
+                             const exporters::FfmpegCommand &ffmpeg)
 {
     const std::string &format = request.format;
     if (format == "ass")
@@ -114,7 +128,7 @@ std::string generate(const ExportRequest &request, const model::Project &project
     if (format == "xspf")
         return exporters::generateXspfPlaylist(project);
     if (format == "edl")
-        return exporters::generateCmxEdl(project);
+        return exporters::generateCmxEdl(project, request.fps);
     if (format == "mpv-lua")
         return exporters::generateMpvScript(project);
     if (format == "mpv-glsl")
@@ -123,7 +137,18 @@ std::string generate(const ExportRequest &request, const model::Project &project
         return exporters::generateVlcExtension(project);
     if (format == "vlc-intf")
         return exporters::generateVlcInterface(project);
-    return exporters::buildFfmpegCommand(project, request.ffmpeg).command;
+    return ffmpeg.command + "\n"; // a command line, ready to paste
+}
+
+// Writes beside and renames, so a failed write leaves the previous file; never over the document
+// the text was made from.
+Status writeOutput(const std::string &path, const std::string &text, const std::string &document)
+{
+    if (!document.empty() && host::same_file(path, document))
+        return fail("Refusing to write " + path + ": it is the document being exported");
+    if (auto written = host::write_file_atomically(path, text); !written)
+        return fail("Cannot write " + path + ": " + written.error());
+    return ok();
 }
 
 } // namespace
@@ -149,28 +174,36 @@ int runExport(const Args &args)
         project = std::move(parsed).value();
     }
 
-    std::string output = generate(*request, project);
-    if (request->format == "ffmpeg")
-        output += "\n"; // a command line, ready to paste
+    const exporters::FfmpegCommand ffmpeg = request->format == "ffmpeg"
+                                                ? exporters::buildFfmpegCommand(project, request->ffmpeg)
+                                                : exporters::FfmpegCommand{};
+    auto output = generate(*request, project, ffmpeg);
+    if (!output)
+        return failure(output.error());
 
+    // The command cannot run without the filter script it names.
+    if (ffmpeg.filterScript) {
+        if (Status written
+            = writeOutput(ffmpeg.filterScript->fileName, ffmpeg.filterScript->content, request->document);
+            !written)
+            return failure(written.error());
+        std::fprintf(stderr, "Wrote the filter graph to %s\n",
+                     exporters::printableLine(ffmpeg.filterScript->fileName).c_str());
+    }
     if (request->explain) {
-        const auto breakdown = exporters::buildFfmpegCommand(project, request->ffmpeg).explanation;
-        for (const auto &line : breakdown)
-            std::printf("%s\n", line.c_str());
-        if (breakdown.empty())
+        for (const auto &line : ffmpeg.explanation)
+            std::printf("%s\n", exporters::printableLine(line).c_str());
+        if (ffmpeg.explanation.empty())
             std::printf("No active cues found to render.\n");
         if (!request->outputPath)
             return 0;
     }
     if (request->outputPath) {
-        std::ofstream out(*request->outputPath, std::ios::binary | std::ios::trunc);
-        out << output;
-        out.close();
-        if (!out)
-            return failure("Cannot write " + *request->outputPath);
+        if (Status written = writeOutput(*request->outputPath, *output, request->document); !written)
+            return failure(written.error());
         return 0;
     }
-    std::fwrite(output.data(), 1, output.size(), stdout);
+    std::fwrite(output->data(), 1, output->size(), stdout);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "src/lib/host_commands.h"
 #include "src/lib/launch_scan.h"
 #include "tools/veilcast-cli/cli.h"
+#include "ui/model/jsonreader.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,11 +14,10 @@ int runHost(const Args &args)
         return usageError("Usage: veilcast-cli host COMMAND [JSON-ARGS]");
     host::Json input = host::Json::object();
     if (args.size() == 2) {
-        try {
-            input = host::Json::parse(args[1]);
-        } catch (const host::Json::parse_error &error) {
-            return usageError(std::string("JSON-ARGS is not valid JSON: ") + error.what());
-        }
+        auto read = model::readJsonText(args[1]);
+        if (!read)
+            return usageError("JSON-ARGS: " + read.error());
+        input = std::move(read).value();
     }
     // The launch path of this tool's own process is the one it was given: none.
     host::AppLaunchState launchState;

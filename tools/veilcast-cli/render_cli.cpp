@@ -5,8 +5,10 @@
 #include "ui/playback/engine/framedecoder.h"
 #include "ui/playback/widgets/maskpainter.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +19,7 @@ namespace veilcast::cli {
 namespace {
 
 constexpr const char *kUsage
-    = "Usage: veilcast-cli render-frame MEDIA [--doc DOC] --at MS [--width W] -o OUT.png";
+    = "Usage: veilcast-cli render-frame MEDIA [--doc DOC] --at MS [--width W] -o OUT.png|OUT.jpg";
 
 std::optional<double> parseNumber(const std::string &text)
 {
@@ -58,6 +60,13 @@ int runRenderFrame(const Args &args)
     }
     if (media.empty() || !atMs || output.empty())
         return usageError(kUsage);
+    // The picture is written in the format its name says, and only in one the name can say.
+    const QString suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower();
+    const char *format = suffix == QLatin1String("png")                                      ? "PNG"
+                         : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
+                                                                                             : nullptr;
+    if (!format)
+        return usageError("-o names a .png or .jpg file: " + output);
 
     model::CensorPlan plan;
     if (!document.empty()) {
@@ -85,7 +94,10 @@ int runRenderFrame(const Args &args)
     // The frame on screen at that time, with the masks of its own presentation time.
     const QImage picture
         = playback::renderCensoredFrame(*frame, plan, width ? static_cast<int>(std::lround(*width)) : 0);
-    if (picture.isNull() || !picture.save(QString::fromStdString(output), "PNG"))
+    // Written beside and renamed, so a failed write leaves no half picture.
+    QSaveFile file(QString::fromStdString(output));
+    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, format)
+        || !file.commit())
         return failure("Could not write " + output);
     return 0;
 }

@@ -1,4 +1,5 @@
 // Subtitle commands: format conversion and re-timing, the profanity scan, and subtitle matching.
+#include "src/lib/file_io.h"
 #include "tools/veilcast-cli/cli.h"
 #include "ui/model/json.h"
 #include "ui/model/text.h"
@@ -6,8 +7,6 @@
 #include "ui/subtitles/core/profanity.h"
 #include "ui/subtitles/core/retime.h"
 #include "ui/subtitles/core/srtformat.h"
-
-#include <QFile>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -21,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace veilcast::cli {
@@ -35,43 +33,18 @@ constexpr const char *kSubsUsage
       "       veilcast-cli subs shift FILE --by MS [--to srt|vtt]\n"
       "       veilcast-cli subs retime FILE --anchor INDEX:MS --anchor INDEX:MS [--to srt|vtt]";
 
-// A subtitle file's bytes. Mapped rather than read where the system allows it: files of tens of
-// megabytes then cost neither a copy nor a fresh buffer.
-class FileText
+// A subtitle file's bytes, read rather than mapped: a mapped file that another process shortens
+// while it is parsed ends the program with SIGBUS, where a read reports the change. Pipes (a
+// shell's "<(...)") are read as they come; devices and FIFOs nobody writes are refused at once.
+constexpr std::uintmax_t kMaxSubtitleFileBytes = std::uintmax_t{1} << 30;
+
+Result<std::string> readSubtitleFile(const std::string &path)
 {
-public:
-    static Result<std::unique_ptr<FileText>> open(const std::string &path)
-    {
-        auto text = std::unique_ptr<FileText>(new FileText(path));
-        if (!text->m_file.open(QIODevice::ReadOnly))
-            return fail("Cannot read " + path);
-        const qint64 size = text->m_file.size();
-        if (size > 0) {
-            if (uchar *mapped = text->m_file.map(0, size)) {
-                text->m_view = std::string_view(reinterpret_cast<const char *>(mapped),
-                                                static_cast<std::size_t>(size));
-                return text;
-            }
-        }
-        // Pipes and other unmappable files.
-        text->m_copy = text->m_file.readAll().toStdString();
-        if (text->m_file.error() != QFileDevice::NoError)
-            return fail("Cannot read " + path);
-        text->m_view = text->m_copy;
-        return text;
-    }
-
-    std::string_view view() const { return m_view; }
-
-private:
-    explicit FileText(const std::string &path)
-        : m_file(QString::fromStdString(path))
-    {}
-
-    QFile m_file;
-    std::string m_copy;
-    std::string_view m_view;
-};
+    auto text = host::read_whole_file(path, kMaxSubtitleFileBytes, host::Readable::RegularOrPipe);
+    if (!text)
+        return fail("Cannot read " + path + ": " + text.error());
+    return text;
+}
 
 // Reading a large file makes two small allocations per line (its id and its text), and fresh heap
 // pages then cost more than the parsing itself. Where the C library allows it, grow the heap in one
@@ -228,10 +201,10 @@ int runSubs(const Args &args)
         return usageError(kSubsUsage);
     }
 
-    auto file = FileText::open(path);
+    auto file = readSubtitleFile(path);
     if (!file)
         return failure(file.error());
-    const std::string_view text = text::withoutByteOrderMark(file.value()->view());
+    const std::string_view text = text::withoutByteOrderMark(*file);
     prepareHeapFor(text.size());
     SubtitleList cues = inputIsVtt ? subtitles::parseVtt(text) : subtitles::parseSrt(text);
     if (shiftBy)
@@ -259,11 +232,11 @@ int runScan(const Args &args)
             return usageError("--action takes bleep or mute.");
         action = given[0];
     }
-    auto file = FileText::open(args[0]);
+    auto file = readSubtitleFile(args[0]);
     if (!file)
         return failure(file.error());
-    const auto cues = subtitles::profanityHitsToCues(
-        subtitles::scanProfanity(text::withoutByteOrderMark(file.value()->view())), action);
+    const auto cues
+        = subtitles::profanityHitsToCues(subtitles::scanProfanity(text::withoutByteOrderMark(*file)), action);
     model::Json list = model::Json::array();
     for (const auto &cue : cues)
         list.push_back(cue.json());

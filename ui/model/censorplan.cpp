@@ -1,5 +1,7 @@
 #include "ui/model/censorplan.h"
 
+#include "ui/model/limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,6 +35,28 @@ double strengthOf(CueAction action, const CueParams &params)
     }
 }
 
+MaskBox boundedBox(const MaskBox &box)
+{
+    return {limits::clampedBoxValue(box.x), limits::clampedBoxValue(box.y), limits::clampedBoxValue(box.w),
+            limits::clampedBoxValue(box.h)};
+}
+
+// The strengths the picture and the sound can carry. A block size of 0 or less keeps meaning "the
+// default block", as the renderer reads it.
+CueParams boundedParams(CueParams params)
+{
+    using namespace limits;
+    if (params.blurRadius)
+        params.blurRadius = clampedOr(*params.blurRadius, 0, kMaxBlurRadius, kDefaultBlurRadius);
+    if (params.pixelBlockSize) {
+        const double block = *params.pixelBlockSize;
+        params.pixelBlockSize = block > 0 ? clampedOr(block, kMinPixelBlockSize, kMaxPixelBlockSize, 0) : 0;
+    }
+    if (params.duckRatio)
+        params.duckRatio = clampedOr(*params.duckRatio, 0, 1, kDefaultDuckRatio);
+    return params;
+}
+
 PlannedCue compile(const Cue &cue, std::size_t index, const PlanOptions &options)
 {
     PlannedCue planned;
@@ -42,8 +66,9 @@ PlannedCue compile(const Cue &cue, std::size_t index, const PlanOptions &options
     planned.actionName = cue.action();
     planned.kind = cueKindFromName(planned.typeName);
     planned.action = cueActionFromName(planned.actionName);
-    planned.startMs = cue.startMs();
-    planned.endMs = cue.endMs();
+    // Every number is brought inside what the consumers can represent here, once.
+    planned.startMs = limits::clampedMs(cue.startMs());
+    planned.endMs = limits::clampedMs(cue.endMs());
     planned.start = mediaUsFromMs(planned.startMs);
     planned.end = mediaUsFromMs(planned.endMs);
     planned.enabled = cue.enabled();
@@ -53,16 +78,17 @@ PlannedCue compile(const Cue &cue, std::size_t index, const PlanOptions &options
                         || (options.bypassAudio && planned.kind == CueKind::Audio);
     planned.label = cue.label();
     planned.reason = cue.reason();
-    planned.trackIndex = cue.trackIndex();
+    planned.trackIndex = std::min(cue.trackIndex(), limits::kMaxTrackIndex);
     planned.hasBox = cue.hasBox();
-    planned.box = cue.box();
+    planned.box = boundedBox(cue.box());
     if (planned.kind == CueKind::Video && cue.hasKeyframes()) {
         for (const Keyframe &keyframe : cue.keyframes())
-            planned.keyframes.push_back({mediaUsFromMs(keyframe.timeMs), keyframe.box});
+            planned.keyframes.push_back(
+                {mediaUsFromMs(limits::clampedMs(keyframe.timeMs)), boundedBox(keyframe.box)});
         std::stable_sort(planned.keyframes.begin(), planned.keyframes.end(),
                          [](const PlannedKeyframe &a, const PlannedKeyframe &b) { return a.time < b.time; });
     }
-    planned.params = cue.params();
+    planned.params = boundedParams(cue.params());
     planned.strength = strengthOf(planned.action, planned.params);
     return planned;
 }
@@ -157,7 +183,26 @@ MaskBox PlannedCue::boxAt(MediaUs time) const
 
 CensorPlan CensorPlan::build(const Project &project, const PlanOptions &options, const CensorPlan *previous)
 {
-    return build(project.cues(), options, previous);
+    CensorPlan plan = build(project.cues(), options, previous);
+    plan.m_metadata = planMetadata(project);
+    return plan;
+}
+
+PlannedMetadata planMetadata(const Project &project)
+{
+    using namespace limits;
+    PlannedMetadata metadata;
+    metadata.durationMs = clampedOr(project.durationMs(), 0, kMaxMediaMs, 0);
+    // Zero, negative or absent: unknown, and the readers' own defaults apply.
+    auto positive = [](std::optional<double> value, double most) -> std::optional<double> {
+        if (!value || !(*value > 0))
+            return std::nullopt;
+        return std::min(*value, most);
+    };
+    metadata.fps = positive(project.fps(), kMaxFrameRate);
+    metadata.width = positive(project.width(), kMaxFrameSize);
+    metadata.height = positive(project.height(), kMaxFrameSize);
+    return metadata;
 }
 
 CensorPlan CensorPlan::build(const std::vector<Cue> &cues, const PlanOptions &options,

@@ -52,18 +52,20 @@ struct PlannedCue
     std::string actionName; // as written
     MediaUs start = 0;
     MediaUs end = 0;
-    double startMs = 0; // as written, for texts that print the document's own numbers
+    // As written, for texts that print the document's own numbers, but within the longest media
+    // time (see limits.h), as every number of the plan is.
+    double startMs = 0;
     double endMs = 0;
     bool enabled = true;    // the document's own switch
     bool suspended = false; // its category is switched off by the family filter
     std::string category;
     std::optional<std::string> label;
     std::optional<std::string> reason;
-    int trackIndex = 0;
+    int trackIndex = 0; // 0 to limits::kMaxTrackIndex
     bool hasBox = false;
     MaskBox box;                            // the base box, or the default box when the cue has none
     std::vector<PlannedKeyframe> keyframes; // ordered by time; equal times keep list order
-    CueParams params;                       // as present in the document
+    CueParams params;                       // as present in the document, within the limits
     // The resolved strength of the action: blur radius and mosaic block in source pixels, the
     // kept fraction of a duck; 0 for the other actions.
     double strength = 0;
@@ -117,6 +119,17 @@ struct PlanWarning
     std::string text;
 };
 
+// The document's own numbers about the media, within what the exporters write.
+struct PlannedMetadata
+{
+    double durationMs = 0; // 0 when unknown
+    std::optional<double> fps;
+    std::optional<double> width;
+    std::optional<double> height;
+};
+
+PlannedMetadata planMetadata(const Project &project);
+
 class CensorPlan
 {
 public:
@@ -161,6 +174,8 @@ public:
     // The segment in force at a time (binary search).
     const AudioSegment &audioSegmentAt(MediaUs time) const;
     const std::vector<PlanWarning> &warnings() const { return m_warnings; }
+    // From the Project the plan was built from; the defaults when built from a cue list.
+    const PlannedMetadata &metadata() const { return m_metadata; }
 
 private:
     // Cues of one kind sorted by start with the largest end over each implicit subtree, so a
@@ -186,6 +201,7 @@ private:
     std::vector<SkipRange> m_skipRanges;
     std::vector<AudioSegment> m_audioSegments;
     std::vector<PlanWarning> m_warnings;
+    PlannedMetadata m_metadata;
 };
 
 using CensorPlanPtr = std::shared_ptr<const CensorPlan>;

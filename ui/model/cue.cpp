@@ -44,7 +44,7 @@ Cue::Cue()
 {}
 
 Cue::Cue(Json json)
-    : m_json(std::make_shared<Json>(json.is_object() ? std::move(json) : Json::object()))
+    : m_json(std::make_shared<Json>(std::move(json)))
 {}
 
 Json &Cue::edit()

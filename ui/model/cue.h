@@ -62,6 +62,9 @@ class Cue
 {
 public:
     Cue();
+    // Any value: an item of a hand-edited cue list that is not an object is kept as it was written
+    // (so saving never turns it into "{}") and reads as a cue with every member missing. The first
+    // edit makes it an object.
     explicit Cue(Json json);
     // Copies share the member object; a move copies too, so no Cue is ever left without one.
     Cue(const Cue &) = default;

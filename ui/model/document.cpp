@@ -1,6 +1,7 @@
 #include "ui/model/document.h"
 
 #include "ui/model/identity.h"
+#include "ui/model/jsonreader.h"
 
 #include <QString>
 
@@ -15,13 +16,10 @@ std::string serializeProject(const Project &project)
 
 Result<Project> parseProject(std::string_view text)
 {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception &error) {
-        // Syntax errors, and numbers too large for a double ("1e999").
-        return fail(error.what());
-    }
+    auto read = readJsonText(text);
+    if (!read)
+        return fail(kInvalidDocumentPrefix + read.error());
+    const Json &root = *read;
     if (!root.is_object())
         return fail(kInvalidDocumentMessage);
     auto metadata = root.find("metadata");

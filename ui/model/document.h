@@ -8,6 +8,7 @@
 
 namespace veilcast::model {
 
+inline constexpr const char *kInvalidDocumentPrefix = "Invalid .censor.json format: ";
 inline constexpr const char *kInvalidDocumentMessage
     = "Invalid .censor.json format: Missing metadata or cues array.";
 
@@ -16,6 +17,8 @@ inline constexpr const char *kInvalidDocumentMessage
 std::string serializeProject(const Project &project);
 
 // Accepts any JSON object with a truthy "metadata" and a "cues" list; nothing else is checked.
+// Text that is not JSON fails with the format message and where and why it is not ("Invalid
+// .censor.json format: not valid JSON at line 2, column 5: ...").
 Result<Project> parseProject(std::string_view text);
 
 // The suggested name of a downloaded document, from the title: lower-cased, every UTF-16 code

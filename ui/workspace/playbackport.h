@@ -46,6 +46,8 @@ public:
     virtual double durationMs() const = 0;
     virtual int videoWidth() const = 0;
     virtual int videoHeight() const = 0;
+    // Whether the opened media has a picture at all (sound alone has none to wait for).
+    virtual bool hasPicture() const = 0;
     virtual const std::optional<model::Cue> &upcomingSkip() const = 0;
     virtual media::VideoFramePtr currentFrame() const = 0;
     // What the level meter shows: the left and right levels 0..1 of the sound going out, and the

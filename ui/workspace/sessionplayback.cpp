@@ -11,6 +11,8 @@ playback::PlayerErrorKind viewKind(media::PlayerErrorKind kind)
         return playback::PlayerErrorKind::FormatNotSupported;
     case media::PlayerErrorKind::DecodeError:
         return playback::PlayerErrorKind::DecodeError;
+    case media::PlayerErrorKind::FileNotFound:
+        return playback::PlayerErrorKind::FileNotFound;
     case media::PlayerErrorKind::Other:
         break;
     }

@@ -37,6 +37,7 @@ public:
     double durationMs() const override { return m_session.durationMs(); }
     int videoWidth() const override { return m_session.videoWidth(); }
     int videoHeight() const override { return m_session.videoHeight(); }
+    bool hasPicture() const override { return m_session.player().metadata().hasVideo; }
     const std::optional<model::Cue> &upcomingSkip() const override { return m_session.upcomingSkip(); }
     media::VideoFramePtr currentFrame() const override { return m_session.currentFrame(); }
     std::optional<Failure> failure() const override;

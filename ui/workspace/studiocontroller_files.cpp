@@ -5,6 +5,7 @@
 #include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/demosubtitles.h"
 #include "ui/subtitles/core/srtformat.h"
+#include "ui/subtitles/core/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,13 +102,19 @@ void StudioController::requestFrame(double seconds, std::shared_ptr<media::Frame
 void StudioController::openSubtitleFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const std::optional<std::string> text = readWhole(path);
-    if (!text) {
+    const std::optional<std::string> bytes = readWhole(path);
+    if (!bytes) {
         notify(QStringLiteral("Failed to parse subtitle file %1").arg(name), "error");
         return;
     }
+    // Legacy encodings become UTF-8 first; binary or unreadable bytes make no track.
+    const Result<subtitles::DecodedText> text = subtitles::decodeSubtitleText(*bytes, name.toStdString());
+    if (!text) {
+        notify(QString::fromStdString(text.error()), "error");
+        return;
+    }
     const long long now = subtitles::epochMs();
-    subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), *text);
+    subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), text->utf8);
     if (lines.empty()) {
         notify(QStringLiteral("No subtitles found in %1").arg(name), "warning");
         return;

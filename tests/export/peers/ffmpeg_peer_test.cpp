@@ -142,4 +142,40 @@ TEST(FfmpegPeer, TheCommandCutsMasksMutesAndDucksWhereTheBreakdownSays)
     EXPECT_NEAR(rms(audio, 2.6, 2.9), normal, 0.03);
 }
 
+// A document of 3,000 cues, from an input whose name FFmpeg would take for a protocol: the graph
+// goes through a filter script, the name through "file:", and the render still does what it says.
+TEST(FfmpegPeer, AThreeThousandCueDocumentRendersThroughAFilterScript)
+{
+    REQUIRE_TOOL("ffmpeg");
+    REQUIRE_TOOL("ffprobe");
+    testsupport::TempDir dir;
+    const std::string sourceName = "concat:clip.mkv";
+    makeSource(dir, "./" + sourceName);
+
+    std::vector<model::Cue> cues{cue("audio", "mute", 1000, 1500)};
+    // The rest act after the clip's end, so the picture and the other seconds stay as they were.
+    for (int i = 1; i < 3000; ++i)
+        cues.push_back(
+            i % 2 ? cue("audio", "mute", 10000 + i * 10, 10000 + i * 10 + 5)
+                  : cue("video", "blackout", 10000 + i * 10, 10000 + i * 10 + 5).setBox({0, 0, 0.1, 0.1}));
+    FfmpegOptions options;
+    options.shell = ShellFlavor::Posix;
+    options.inputFileName = sourceName;
+    options.outputFileName = "censored.mp4";
+    const FfmpegCommand built = buildFfmpegCommand(project(cues), options);
+    ASSERT_TRUE(built.filterScript);
+    dir.write(built.filterScript->fileName, built.filterScript->content);
+    auto run = testsupport::runProcess(
+        tool("sh"), {"-c", QString::fromStdString(built.command + " -y -v error -nostdin")},
+        QString::fromStdString(dir.path().string()), 240000);
+    ASSERT_EQ(run.exitCode, 0) << built.command << "\n" << run.err;
+
+    EXPECT_NEAR(durationOf(dir, "censored.mp4", "v:0"), 5.0, 0.05);
+    const std::vector<float> audio = decodeAudio(dir, "censored.mp4");
+    const double normal = rms(audio, 0.2, 0.8);
+    EXPECT_NEAR(normal, 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_LT(rms(audio, 1.1, 1.4), 0.005) << "the first cue's mute is missing";
+    EXPECT_NEAR(rms(audio, 2.0, 4.5), normal, 0.03);
+}
+
 } // namespace

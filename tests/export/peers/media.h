@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/export/fixtures.h"
+#include "tests/support/peers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace veilcast::exporttest {
 
 #define REQUIRE_TOOL(name)                                                                                   \
     if (tool(name).isEmpty())                                                                                \
-    GTEST_SKIP() << name << " is not installed; ./test installs it from .ci/packages/export.txt"
+    VEILCAST_PEER_MISSING(name << " is not installed; ./test installs it from .ci/packages/export.txt")
 
 // Runs the ffmpeg command-line tool quietly in `dir`; the error text is empty on success.
 inline testsupport::ProcessResult ffmpeg(const testsupport::TempDir &dir, QStringList args,

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 using namespace veilcast;
@@ -151,6 +153,34 @@ TEST_F(DemoTest, CommandLineWritesTheDemo)
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<media::FrameDecoder>>(opened));
     EXPECT_NEAR(std::get<std::unique_ptr<media::FrameDecoder>>(opened)->duration(), 1.0, 0.1);
     EXPECT_EQ(runProcess(builtTool("tools/veilcast-cli/veilcast-cli"), {"demo"}).exitCode, 2);
+}
+
+TEST_F(DemoTest, AWebmDemoIsVp9AndOpusAndAFailedOneLeavesNoFile)
+{
+    TempDir dir;
+    const auto path = dir.path() / "demo.webm";
+    ProcessResult made = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
+                                    {"demo", "-o", QString::fromStdString(path.string()), "--length", "1"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ProcessResult probe = runProcess(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
+                                     {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                                      QString::fromStdString(path.string())});
+    EXPECT_EQ(probe.out, "vp9\nopus\n") << probe.err;
+
+    // A container no encoder here fits, and a folder that cannot be written: a message, no file,
+    // and nothing left beside.
+    for (const std::string &bad :
+         {(dir.path() / "demo.gif").string(), (dir.path() / "missing" / "demo.mkv").string()}) {
+        ProcessResult failed = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
+                                          {"demo", "-o", QString::fromStdString(bad), "--length", "1"});
+        EXPECT_EQ(failed.exitCode, 1) << bad;
+        EXPECT_FALSE(failed.err.empty());
+        EXPECT_FALSE(std::filesystem::exists(bad));
+    }
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"demo.webm"});
 }
 
 } // namespace

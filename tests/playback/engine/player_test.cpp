@@ -231,7 +231,7 @@ TEST_F(PlayerTest, BrokenFilesEndInTheirErrorKind)
     EventLog missingLog(missing);
     missing.open((s_dir->path() / "no-such-file.mp4").string());
     ASSERT_TRUE(missingLog.waitFor([&] { return !missingLog.errors.empty(); }));
-    EXPECT_EQ(missingLog.errors.front().kind, PlayerErrorKind::Other);
+    EXPECT_EQ(missingLog.errors.front().kind, PlayerErrorKind::FileNotFound);
 }
 
 TEST_F(PlayerTest, SeeksAndFrameStepsNeverStopInsideASkip)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -97,6 +98,24 @@ TEST(Overlays, CodecNoticeNamesTheDecoderAndIsClearedByANewSource)
     notice->closeButton()->click();
     EXPECT_FALSE(harness.viewport.errorText().has_value());
     EXPECT_EQ(notice->closeButton()->accessibleName(), "Dismiss error");
+}
+
+TEST(Overlays, AMissingFileIsNoCodecQuestionAndTheDismissLabelKeepsItsAmpersand)
+{
+    ViewportHarness harness;
+    CodecNotice *notice = harness.viewport.codecNotice();
+    harness.viewport.showPlayerError(PlayerErrorKind::FileNotFound, "");
+    EXPECT_EQ(harness.viewport.errorText(), std::optional<QString>(QStringLiteral("File not found")));
+    EXPECT_EQ(notice->headingText(), "File not found");
+    EXPECT_FALSE(notice->showsConversion());
+    EXPECT_TRUE(notice->copyButton()->isHidden());
+
+    harness.viewport.showPlayerError(PlayerErrorKind::FormatNotSupported, "av1");
+    EXPECT_EQ(notice->headingText(), "Codec Notice");
+    EXPECT_TRUE(notice->showsConversion());
+    // Shown as written: "&&" is how a button shows one "&" instead of underlining the next letter.
+    EXPECT_EQ(notice->dismissButton()->text(), "Dismiss && Continue Editing");
+    EXPECT_TRUE(QKeySequence::mnemonic(notice->dismissButton()->text()).isEmpty());
 }
 
 TEST(Overlays, DropAreaCountsDragsAndHandsOverDroppedFiles)

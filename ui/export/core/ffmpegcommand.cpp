@@ -1,7 +1,9 @@
 #include "ui/export/core/ffmpegcommand.h"
 
 #include "ui/export/core/numberformat.h"
+#include "ui/export/core/textsafety.h"
 #include "ui/model/censorplan.h"
+#include "ui/subtitles/core/mediaextensions.h"
 
 #include <algorithm>
 
@@ -73,6 +75,13 @@ std::string blurEntry(int index, const model::MaskBox &box, const std::string &r
 
 } // namespace
 
+std::string ffmpegLiteralFileName(std::string_view name)
+{
+    if (name.starts_with('-') || subtitles::namesMediaProtocol(name))
+        return "file:" + std::string(name);
+    return std::string(name);
+}
+
 FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOptions &options)
 {
     const bool cutSkips = options.includeSkipsAsHardCuts.value_or(true);
@@ -102,7 +111,7 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
         const std::string geometry = "x=iw*" + fixedDecimals(box.x, 4) + ":y=ih*" + fixedDecimals(box.y, 4)
                                      + ":w=iw*" + fixedDecimals(box.w, 4) + ":h=ih*"
                                      + fixedDecimals(box.h, 4);
-        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category;
+        const std::string span = "[" + start + "s - " + end + "s] for " + printableLine(cue->category);
         if (cue->action == model::CueAction::Blackout) {
             videoFilters.push_back("drawbox=" + geometry + ":color=black:t=fill:enable='" + window + "'");
             videoLines.push_back("Blackout at " + span);
@@ -122,7 +131,7 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
     for (const model::PlannedCue *cue : audios) {
         const std::string start = secondsFixed(cue->startMs, 3), end = secondsFixed(cue->endMs, 3);
         const std::string window = timeWindow(start, end);
-        const std::string span = "[" + start + "s - " + end + "s] for " + cue->category;
+        const std::string span = "[" + start + "s - " + end + "s] for " + printableLine(cue->category);
         if (cue->action == model::CueAction::Mute || cue->action == model::CueAction::Bleep) {
             audioFilters.push_back("volume=enable='" + window + "':volume=0");
             audioLines.push_back("Silence audio at " + span);
@@ -150,17 +159,35 @@ FfmpegCommand buildFfmpegCommand(const model::Project &project, const FfmpegOpti
 
     const ShellFlavor shell = options.shell;
     const std::string projectSource = project.sourceFile();
-    const std::string input
-        = orDefault(options.inputFileName, projectSource.empty() ? "input_video.mp4" : projectSource);
-    std::string output = orDefault(options.outputFileName, "censored_output.mp4");
-    if (output.front() == '-')
-        output = "file:" + output; // otherwise ffmpeg would read it as an option
+    const std::string input = ffmpegLiteralFileName(
+        orDefault(options.inputFileName, projectSource.empty() ? "input_video.mp4" : projectSource));
+    const std::string outputName = orDefault(options.outputFileName, "censored_output.mp4");
+    const std::string output = ffmpegLiteralFileName(outputName);
 
     std::vector<std::string> pieces{"ffmpeg", "-i " + quoteFileName(input, shell)};
-    if (!videoFilters.empty())
-        pieces.push_back("-vf \"" + joined(videoFilters, ",") + "\"");
-    if (!audioFilters.empty())
-        pieces.push_back("-af \"" + joined(audioFilters, ",") + "\"");
+    const std::string videoGraph = joined(videoFilters, ",");
+    const std::string audioGraph = joined(audioFilters, ",");
+    if (videoGraph.size() + audioGraph.size() <= kMaxInlineFilterChars) {
+        if (!videoFilters.empty())
+            pieces.push_back("-vf \"" + videoGraph + "\"");
+        if (!audioFilters.empty())
+            pieces.push_back("-af \"" + audioGraph + "\"");
+    } else {
+        // One graph for both streams, read from a file beside the output; the streams it makes
+        // are mapped by name, and a stream it leaves alone is copied through the encoders.
+        FilterScript script{outputName + ".filters.txt", {}};
+        std::vector<std::string> chains;
+        if (!videoFilters.empty())
+            chains.push_back("[0:v]" + videoGraph + "[vout]");
+        if (!audioFilters.empty())
+            chains.push_back("[0:a]" + audioGraph + "[aout]");
+        script.content = joined(chains, ";\n") + "\n";
+        pieces.push_back("-filter_complex_script "
+                         + quoteFileName(ffmpegLiteralFileName(script.fileName), shell));
+        pieces.push_back(videoFilters.empty() ? "-map 0:v?" : "-map \"[vout]\"");
+        pieces.push_back(audioFilters.empty() ? "-map 0:a?" : "-map \"[aout]\"");
+        result.filterScript = std::move(script);
+    }
     pieces.push_back("-c:v " + quoteWord(orDefault(options.videoCodec, "libx264"), shell));
     pieces.push_back("-crf " + std::to_string(options.crf.value_or(20)));
     pieces.push_back("-c:a " + quoteWord(orDefault(options.audioCodec, "aac"), shell));

@@ -6,12 +6,15 @@ namespace veilcast::exporters {
 
 namespace {
 
-// The cues exactly as the document file holds them, one member per line.
+// The cues exactly as the document file holds them, one member per line. Items of the list that
+// are not objects are left out: the script reads members of every item.
 std::string embeddedCueList(const model::Project &project)
 {
     model::Json cues = model::Json::array();
-    for (const auto &cue : project.cues())
-        cues.push_back(cue.json());
+    for (const auto &cue : project.cues()) {
+        if (cue.json().is_object())
+            cues.push_back(cue.json());
+    }
     model::normaliseNumbers(cues);
     return cues.dump(2, ' ', false, model::Json::error_handler_t::replace);
 }

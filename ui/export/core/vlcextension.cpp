@@ -66,7 +66,11 @@ std::string generateVlcExtension(const model::Project &project)
     return fillLuaTemplate(vlcExtensionTemplate(), values);
 }
 
-std::string generateVlcInterface(const model::Project &project)
+namespace {
+
+// The interface around a cue table: `title` as the banner and comment show it, `rows` as cueRows
+// writes them.
+std::string vlcInterface(std::string_view title, const std::string &rows)
 {
     const std::string startOption = std::string("  --extraintf=") + kVlcInterfaceSetting;
     const std::string_view notes[] = {
@@ -79,10 +83,47 @@ std::string generateVlcInterface(const model::Project &project)
         "  Activating the extension once registers it; or start VLC with",
         startOption,
     };
-    const model::CensorPlan plan = model::CensorPlan::build(project);
-    LuaTemplateValues values = cueTableValues(project, enabledCuesByStart(plan));
-    values["banner"] = luaBanner("Veilcast VLC Playback Interface", project.title(), notes);
+    LuaTemplateValues values{{"title_comment", luaCommentText(title)}, {"cue_rows", rows}};
+    values["banner"] = luaBanner("Veilcast VLC Playback Interface", title, notes);
     return fillLuaTemplate(vlcInterfaceTemplate(), values);
+}
+
+constexpr std::string_view kTitleLine = "\n-- Embedded cues for ";
+constexpr std::string_view kTableStart = "\nlocal embedded_cues = {\n";
+constexpr std::string_view kRowStart = "    { startSec = ";
+
+} // namespace
+
+std::string generateVlcInterface(const model::Project &project)
+{
+    const model::CensorPlan plan = model::CensorPlan::build(project);
+    return vlcInterface(project.title(), cueRows(enabledCuesByStart(plan)));
+}
+
+std::string vlcInterfaceForExtension(std::string_view extension)
+{
+    std::string title;
+    if (auto at = extension.find(kTitleLine); at != std::string_view::npos) {
+        const std::string_view rest = extension.substr(at + kTitleLine.size());
+        title = rest.substr(0, rest.find('\n'));
+    }
+    std::string rows;
+    if (auto at = extension.find(kTableStart); at != std::string_view::npos) {
+        std::string_view rest = extension.substr(at + kTableStart.size());
+        // Rows are one line each (their texts are escaped) up to the line that closes the table.
+        while (rest.starts_with(kRowStart)) {
+            const std::string_view line = rest.substr(0, rest.find('\n'));
+            if (!line.ends_with(" }") && !line.ends_with(" },"))
+                break;
+            if (!rows.empty())
+                rows += "\n";
+            rows += line;
+            rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        }
+        if (!rest.starts_with("}\n") || (!rows.empty() && rows.ends_with(",")))
+            rows.clear(); // not a table this studio wrote: no rules rather than broken Lua
+    }
+    return vlcInterface(title, rows);
 }
 
 } // namespace veilcast::exporters

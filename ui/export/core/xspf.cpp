@@ -4,6 +4,9 @@
 #include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace veilcast::exporters {
@@ -23,11 +26,10 @@ struct Stretch
 
 std::vector<PlaySegment> computePlaySegments(const model::Project &project)
 {
-    const double duration = project.durationMs();
-    const double total = duration > 1000 ? duration : 1000;
-
     // A cue of another type whose action is "skip" is cut as well: the playlist only leaves out.
     const model::CensorPlan plan = model::CensorPlan::build(project);
+    const double duration = plan.metadata().durationMs;
+    const double total = duration > 1000 ? duration : 1000;
     std::vector<Stretch> stretches;
     for (const model::PlannedCue *cue : enabledCuesByStart(plan)) {
         if (cue->kind != model::CueKind::Skip && cue->action != model::CueAction::Skip)
@@ -53,24 +55,24 @@ std::vector<PlaySegment> computePlaySegments(const model::Project &project)
     return segments;
 }
 
-std::string encodeUri(std::string_view text)
+std::string xspfLocation(std::string_view fileName)
 {
-    static constexpr std::string_view kKept = ";,/?:@&=+$-_.!~*'()#";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum || kKept.find(c) != std::string_view::npos) {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
+    QString path = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+    QUrl url;
+    const bool windowsDrive = path.size() >= 3 && path[0].isLetter() && path[1] == QLatin1Char(':')
+                              && (path[2] == QLatin1Char('\\') || path[2] == QLatin1Char('/'));
+    if (windowsDrive) {
+        url.setScheme(QStringLiteral("file"));
+        url.setPath(QLatin1Char('/') + path.replace(QLatin1Char('\\'), QLatin1Char('/')), QUrl::DecodedMode);
+    } else if (path.startsWith(QLatin1Char('/'))) {
+        url = QUrl::fromLocalFile(path);
+    } else {
+        // A relative reference whose first segment holds ":" would read as a scheme.
+        if (path.section(QLatin1Char('/'), 0, 0).contains(QLatin1Char(':')))
+            path.prepend(QStringLiteral("./"));
+        url.setPath(path, QUrl::DecodedMode);
     }
-    return out;
+    return url.toEncoded(QUrl::FullyEncoded).toStdString();
 }
 
 std::string generateXspfPlaylist(const model::Project &project)
@@ -78,7 +80,7 @@ std::string generateXspfPlaylist(const model::Project &project)
     const std::string title = project.title();
     const std::string source = project.sourceFile();
     const std::string location
-        = xmlText(encodeUri(source.empty() ? (title.empty() ? "movie" : title) + ".mp4" : source));
+        = xmlText(xspfLocation(source.empty() ? (title.empty() ? "movie" : title) + ".mp4" : source));
     const std::string displayTitle = xmlText(title.empty() ? "Veilcast Video" : title);
 
     std::string out;

@@ -24,7 +24,10 @@ std::vector<PlaySegment> computePlaySegments(const model::Project &project);
 // An XSPF playlist for VLC that plays the media as its play segments.
 std::string generateXspfPlaylist(const model::Project &project);
 
-// A text percent-encoded as a whole URI, the way a browser's encodeURI does it.
-std::string encodeUri(std::string_view text);
+// The location of a media file as the playlist names it, built as a URL: a relative name stays
+// relative, an absolute one (POSIX or a Windows drive) becomes a file URL, and every character
+// that a URL gives a meaning ("#", "?", "%", blanks, non-ASCII letters) is percent-encoded, so the
+// player opens exactly that file.
+std::string xspfLocation(std::string_view fileName);
 
 } // namespace veilcast::exporters

@@ -12,6 +12,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 namespace veilcast::demo {
@@ -41,10 +43,65 @@ struct Encoder
     AVStream *stream = nullptr; // owned by the output
 };
 
+// The first encoder of the list that this FFmpeg has and the container can store.
+const AVCodec *firstEncoder(const AVOutputFormat *container, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        const AVCodec *codec = avcodec_find_encoder_by_name(name);
+        if (!codec)
+            continue;
+        // A container that cannot say (a negative answer) is given the first encoder there is.
+        const int stores = avformat_query_codec(container, codec->id, FF_COMPLIANCE_NORMAL);
+        if (stores == 1 || stores < 0)
+            return codec;
+    }
+    return nullptr;
+}
+
+std::string containerName(const AVOutputFormat *container)
+{
+    return container->long_name ? container->long_name : container->name;
+}
+
+// The sample layouts the tone can be written in, the encoder's own choice first among them.
+AVSampleFormat sampleFormatFor(const AVCodec &codec)
+{
+    for (const AVSampleFormat *format = codec.sample_fmts; format && *format != AV_SAMPLE_FMT_NONE;
+         ++format) {
+        if (*format == AV_SAMPLE_FMT_FLTP || *format == AV_SAMPLE_FMT_FLT || *format == AV_SAMPLE_FMT_S16)
+            return *format;
+    }
+    return AV_SAMPLE_FMT_FLTP;
+}
+
+// The same mono tone on both channels, in the frame's own layout.
+void storeStereo(const float *tone, int count, AVFrame &frame)
+{
+    switch (frame.format) {
+    case AV_SAMPLE_FMT_FLT: {
+        auto *out = reinterpret_cast<float *>(frame.data[0]);
+        for (int i = 0; i < count; ++i)
+            out[2 * i] = out[2 * i + 1] = tone[i];
+        break;
+    }
+    case AV_SAMPLE_FMT_S16: {
+        auto *out = reinterpret_cast<int16_t *>(frame.data[0]);
+        for (int i = 0; i < count; ++i)
+            out[2 * i] = out[2 * i + 1]
+                = static_cast<int16_t>(std::lround(std::clamp(tone[i], -1.0f, 1.0f) * 32767.0f));
+        break;
+    }
+    default:
+        std::copy_n(tone, count, reinterpret_cast<float *>(frame.data[0]));
+        std::copy_n(tone, count, reinterpret_cast<float *>(frame.data[1]));
+    }
+}
+
 class DemoWriter
 {
 public:
-    Status open(const std::string &path);
+    // `path` names the container (by its extension); the bytes go to `writeTo`.
+    Status open(const std::string &path, const std::string &writeTo);
     Status run(double lengthSeconds, const std::function<void(double)> &progress,
                const std::atomic<bool> *cancel);
 
@@ -67,7 +124,7 @@ private:
     int64_t m_totalSamples = 0;
 };
 
-Status DemoWriter::open(const std::string &path)
+Status DemoWriter::open(const std::string &path, const std::string &writeTo)
 {
     AVFormatContext *raw = nullptr;
     int code = avformat_alloc_output_context2(&raw, nullptr, nullptr, path.c_str());
@@ -80,7 +137,7 @@ Status DemoWriter::open(const std::string &path)
         return video;
     if (Status audio = openAudio(); !audio)
         return audio;
-    code = avio_open(&m_output->pb, path.c_str(), AVIO_FLAG_WRITE);
+    code = avio_open(&m_output->pb, writeTo.c_str(), AVIO_FLAG_WRITE);
     if (code < 0)
         return fail("Cannot write " + path + ": " + ffmpegError(code));
     code = avformat_write_header(m_output.get(), nullptr);
@@ -91,12 +148,12 @@ Status DemoWriter::open(const std::string &path)
 
 Status DemoWriter::openVideo()
 {
-    // H.264 where the library has it; MPEG-4 part 2 (always built in) otherwise.
-    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    // H.264 where the library has it, MPEG-4 part 2 (always built in) otherwise; VP9 or VP8 where
+    // the container takes only those (WebM).
+    const AVCodec *codec = firstEncoder(m_output->oformat, {"libx264", "mpeg4", "libvpx-vp9", "libvpx"});
     if (!codec)
-        codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec)
-        return fail("demo video: no video encoder available");
+        return fail("demo video: this FFmpeg has no video encoder that " + containerName(m_output->oformat)
+                    + " can hold");
     m_video.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext *context = m_video.codec.get();
     context->width = kDemoWidth;
@@ -113,6 +170,12 @@ Status DemoWriter::openVideo()
     if (std::string(codec->name) == "libx264") {
         av_opt_set(context->priv_data, "preset", "ultrafast", 0);
         av_opt_set(context->priv_data, "crf", "23", 0);
+    } else if (std::string(codec->name).starts_with("libvpx")) {
+        // Far faster than real time, as the other encoders are.
+        context->bit_rate = 2'000'000;
+        av_opt_set(context->priv_data, "deadline", "realtime", 0);
+        av_opt_set(context->priv_data, "cpu-used", "8", 0);
+        av_opt_set_int(context->priv_data, "row-mt", 1, 0);
     } else {
         context->bit_rate = 4'000'000;
     }
@@ -141,12 +204,13 @@ Status DemoWriter::openVideo()
 
 Status DemoWriter::openAudio()
 {
-    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec *codec = firstEncoder(m_output->oformat, {"aac", "libopus", "libvorbis"});
     if (!codec)
-        return fail("demo video: no AAC encoder available");
+        return fail("demo video: this FFmpeg has no audio encoder that " + containerName(m_output->oformat)
+                    + " can hold");
     m_audio.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext *context = m_audio.codec.get();
-    context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    context->sample_fmt = sampleFormatFor(*codec);
     context->sample_rate = kSampleRate;
     av_channel_layout_default(&context->ch_layout, 2);
     context->bit_rate = 128'000;
@@ -200,10 +264,7 @@ Status DemoWriter::writeAudioUntil(double seconds, bool flushAll)
         if (code < 0)
             return fail("demo video: " + ffmpegError(code));
         m_tone.render(m_toneSamples.data(), static_cast<size_t>(count));
-        auto *left = reinterpret_cast<float *>(m_sound->data[0]);
-        auto *right = reinterpret_cast<float *>(m_sound->data[1]);
-        std::copy_n(m_toneSamples.data(), count, left);
-        std::copy_n(m_toneSamples.data(), count, right);
+        storeStereo(m_toneSamples.data(), count, *m_sound);
         m_sound->nb_samples = count;
         m_sound->pts = m_samplesWritten;
         m_samplesWritten += count;
@@ -263,10 +324,29 @@ Status generateDemoVideo(const std::string &path, double lengthSeconds,
     if (!(lengthSeconds > 0) || !std::isfinite(lengthSeconds))
         return fail("demo video: the length must be a positive number of seconds");
     media::initFfmpeg();
-    DemoWriter writer;
-    if (Status opened = writer.open(path); !opened)
-        return opened;
-    return writer.run(lengthSeconds, progress, cancel);
+    // Written beside the final name and renamed when complete: a failed or cancelled run never
+    // leaves a broken file, nor touches one already there.
+    const std::filesystem::path final = path;
+    std::string partialName = final.stem().string();
+    partialName.insert(0, 1, '.');
+    partialName.append(".partial").append(final.extension().string());
+    const std::filesystem::path partial = final.parent_path() / partialName;
+    Status written = [&] {
+        DemoWriter writer; // closes the file as it goes
+        if (Status opened = writer.open(path, partial.string()); !opened)
+            return opened;
+        return writer.run(lengthSeconds, progress, cancel);
+    }();
+    std::error_code renamed;
+    if (written)
+        std::filesystem::rename(partial, final, renamed);
+    if (!written || renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+    }
+    if (written && renamed)
+        return fail("Cannot write " + path + ": " + renamed.message());
+    return written;
 }
 
 } // namespace veilcast::demo

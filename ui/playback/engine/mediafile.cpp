@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
+#include <sys/stat.h>
 
 namespace veilcast::media {
 
@@ -13,6 +15,8 @@ const char *playerErrorKindName(PlayerErrorKind kind)
         return "format not supported";
     case PlayerErrorKind::DecodeError:
         return "decode error";
+    case PlayerErrorKind::FileNotFound:
+        return "file not found";
     case PlayerErrorKind::Other:
         break;
     }
@@ -27,10 +31,25 @@ int interruptCallback(void *opaque)
     return abort && abort->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// Opening a FIFO or a device would wait for a writer or read forever; only files are media.
+std::optional<PlayerError> refuseNonRegularFile(const std::string &path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt; // the open reports what is wrong
+    if (S_ISDIR(info.st_mode))
+        return PlayerError{PlayerErrorKind::FileNotFound, path + ": " + ffmpegError(AVERROR(EISDIR))};
+    if (!S_ISREG(info.st_mode))
+        return PlayerError{PlayerErrorKind::FileNotFound, path + ": not a regular file"};
+    return std::nullopt;
+}
+
 PlayerError openError(int code, const std::string &path)
 {
-    // A missing or unreadable file is not a question of format.
-    if (code == AVERROR(ENOENT) || code == AVERROR(EACCES) || code == AVERROR(EISDIR) || code == AVERROR_EXIT)
+    // A missing file or a folder is not a question of format.
+    if (code == AVERROR(ENOENT) || code == AVERROR(EISDIR) || code == AVERROR(ENOTDIR))
+        return {PlayerErrorKind::FileNotFound, path + ": " + ffmpegError(code)};
+    if (code == AVERROR(EACCES) || code == AVERROR_EXIT)
         return {PlayerErrorKind::Other, path + ": " + ffmpegError(code)};
     return {PlayerErrorKind::FormatNotSupported, path + ": " + ffmpegError(code)};
 }
@@ -56,7 +75,18 @@ std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &pat
         return PlayerError{PlayerErrorKind::Other, "out of memory"};
     raw->interrupt_callback.callback = interruptCallback;
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(abort);
-    int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // Media are local files and nothing else: no name, playlist or nested reference inside a file
+    // makes FFmpeg reach the network or another protocol, and a name that looks like a protocol
+    // ("concat:...", "http:...") is read as the file of that name.
+    if (auto refused = refuseNonRegularFile(path)) {
+        avformat_free_context(raw);
+        return *refused;
+    }
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string literal = "file:" + path;
+    int code = avformat_open_input(&raw, literal.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (code < 0) // avformat_open_input frees the context on failure
         return openError(code, path);
     FormatContextPtr format(raw);

@@ -9,6 +9,7 @@ namespace veilcast::media {
 enum class PlayerErrorKind {
     FormatNotSupported,
     DecodeError,
+    FileNotFound, // missing, a folder, or not a regular file: nothing a codec could help with
     Other,
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/playback/engine/ffmpeg.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace veilcast::media {
@@ -45,10 +46,29 @@ Status writePng(const VideoFrame &frame, const std::string &path)
         code = avcodec_receive_packet(codec.get(), packet.get());
     if (code < 0)
         return fail("PNG encoder: " + ffmpegError(code));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(packet->data), packet->size);
-    if (!file.flush())
-        return fail("Cannot write " + path);
+    // Written beside and renamed, so a failed write never leaves half a picture in its place.
+    const std::filesystem::path target(path);
+    std::string partialName = target.filename().string();
+    partialName.insert(0, 1, '.');
+    partialName.append(".partial");
+    const std::filesystem::path partial = target.parent_path() / partialName;
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char *>(packet->data), packet->size);
+        if (!file.flush()) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return fail("Cannot write " + path);
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(partial, target, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return fail("Cannot write " + path + ": " + renamed.message());
+    }
     return ok();
 }
 

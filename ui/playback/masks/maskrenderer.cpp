@@ -49,32 +49,45 @@ void MaskRenderer::renderPixelate(const PixelSurface &surface, const media::Vide
     const PixelSpan span = coveredPixels(rect, surface.width, surface.height);
     if (span.empty() || frame.width <= 0 || frame.height <= 0)
         return;
-    const double block = blockSize > 0 ? blockSize : model::kDefaultPixelBlockSize;
-    const int columns = std::max(1, static_cast<int>(std::floor(rect.w / block)));
-    const int rows = std::max(1, static_cast<int>(std::floor(rect.h / block)));
+    // Blocks smaller than a pixel on screen look the same as blocks of one pixel.
+    const double block = std::max(1.0, blockSize > 0 ? blockSize : model::kDefaultPixelBlockSize);
+    const int columns = std::max(1, static_cast<int>(std::min(std::floor(rect.w / block), 1e9)));
+    const int rows = std::max(1, static_cast<int>(std::min(std::floor(rect.h / block), 1e9)));
+    auto cellColumn = [&](int x) {
+        return std::clamp(static_cast<int>(std::floor((x + 0.5 - rect.x) * columns / rect.w)), 0,
+                          columns - 1);
+    };
+    auto cellRow = [&](int y) {
+        return std::clamp(static_cast<int>(std::floor((y + 0.5 - rect.y) * rows / rect.h)), 0, rows - 1);
+    };
+    // Only the cells under the visible part of the box are sampled: a box reaching far past the
+    // picture costs no more than one inside it.
+    const int c0 = cellColumn(span.x0), c1 = cellColumn(span.x1 - 1);
+    const int r0 = cellRow(span.y0), r1 = cellRow(span.y1 - 1);
+    const int width = c1 - c0 + 1;
 
     // One picture pixel per cell, nearest to the cell's centre.
     const PixelRect source = sourceRect(rect, surface, frame);
-    m_offscreenCanvas.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
-    for (int j = 0; j < rows; ++j) {
+    m_offscreenCanvas.resize(static_cast<size_t>(width) * static_cast<size_t>(r1 - r0 + 1));
+    for (int j = r0; j <= r1; ++j) {
         const int sy = std::clamp(static_cast<int>(std::floor(source.y + (j + 0.5) * source.h / rows)), 0,
                                   frame.height - 1);
-        for (int i = 0; i < columns; ++i) {
+        for (int i = c0; i <= c1; ++i) {
             const int sx = std::clamp(static_cast<int>(std::floor(source.x + (i + 0.5) * source.w / columns)),
                                       0, frame.width - 1);
-            m_offscreenCanvas[static_cast<size_t>(j * columns + i)] = framePixel(frame, sx, sy);
+            m_offscreenCanvas[static_cast<size_t>(j - r0) * static_cast<size_t>(width)
+                              + static_cast<size_t>(i - c0)]
+                = framePixel(frame, sx, sy);
         }
     }
 
     // Scaled up to fill the box, again without smoothing.
     std::vector<int> cellOfColumn(static_cast<size_t>(span.width()));
     for (int x = span.x0; x < span.x1; ++x)
-        cellOfColumn[static_cast<size_t>(x - span.x0)]
-            = std::clamp(static_cast<int>(std::floor((x + 0.5 - rect.x) * columns / rect.w)), 0, columns - 1);
+        cellOfColumn[static_cast<size_t>(x - span.x0)] = cellColumn(x) - c0;
     for (int y = span.y0; y < span.y1; ++y) {
-        const int cellRow
-            = std::clamp(static_cast<int>(std::floor((y + 0.5 - rect.y) * rows / rect.h)), 0, rows - 1);
-        const std::uint32_t *cells = m_offscreenCanvas.data() + static_cast<size_t>(cellRow * columns);
+        const std::uint32_t *cells
+            = m_offscreenCanvas.data() + static_cast<size_t>(cellRow(y) - r0) * static_cast<size_t>(width);
         std::uint32_t *out = surface.row(y);
         for (int x = span.x0; x < span.x1; ++x)
             out[x] = cells[cellOfColumn[static_cast<size_t>(x - span.x0)]];

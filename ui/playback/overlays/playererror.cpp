@@ -19,6 +19,11 @@ std::string codecName(const std::string &codec)
 
 } // namespace
 
+bool showsCodecNotice(PlayerErrorKind kind)
+{
+    return kind != PlayerErrorKind::FileNotFound;
+}
+
 std::string playerErrorText(PlayerErrorKind kind, const std::string &codec)
 {
     const std::string name = codecName(codec);
@@ -31,6 +36,8 @@ std::string playerErrorText(PlayerErrorKind kind, const std::string &codec)
     case PlayerErrorKind::DecodeError:
         return "Video decode error: The studio's FFmpeg decoder encountered an error decoding this "
                + (name.empty() ? std::string("video") : name + " video") + " stream.";
+    case PlayerErrorKind::FileNotFound:
+        return kFileNotFoundText;
     case PlayerErrorKind::Other:
         break;
     }

@@ -5,7 +5,11 @@
 namespace veilcast::playback {
 
 // How the player failed, as far as the codec notice cares.
-enum class PlayerErrorKind { FormatNotSupported, DecodeError, Other };
+enum class PlayerErrorKind { FormatNotSupported, DecodeError, FileNotFound, Other };
+
+// Whether the codec notice, with its conversion advice, answers this failure: a missing file or
+// a folder is no question of codecs.
+bool showsCodecNotice(PlayerErrorKind kind);
 
 // The codec notice's texts. The studio decodes with its own FFmpeg build, so they name that
 // decoder and the codec that failed rather than a web browser.
@@ -16,6 +20,7 @@ inline constexpr const char *kTranscodeCommand
 inline constexpr const char *kCopyCommandLabel = "Copy FFmpeg Command";
 inline constexpr const char *kCopiedLabel = "Copied to Clipboard!";
 inline constexpr const char *kDismissLabel = "Dismiss & Continue Editing";
+inline constexpr const char *kFileNotFoundText = "File not found";
 inline constexpr const char *kDismissAccessibleName = "Dismiss error";
 
 // codec: the decoder's name for the stream's codec ("hevc", "av1", ...), empty when unknown.

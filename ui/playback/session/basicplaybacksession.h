@@ -54,6 +54,7 @@ public:
     BasicPlaybackSession &operator=(const BasicPlaybackSession &) = delete;
 
     media::Player &player() { return m_player; }
+    const media::Player &player() const { return m_player; }
     AudioEngine &audioEngine() { return m_audio; }
     const AudioEngine &audioEngine() const { return m_audio; }
     SkipEngine &skipEngine() { return m_skips; }

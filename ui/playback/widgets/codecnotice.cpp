@@ -35,9 +35,9 @@ CodecNotice::CodecNotice(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 28, 40, 28);
     auto *top = new QHBoxLayout;
-    auto *heading = new QLabel(QString::fromUtf8(kCodecNoticeHeading), this);
-    heading->setObjectName(QStringLiteral("noticeHeading"));
-    top->addWidget(heading);
+    m_heading = new QLabel(QString::fromUtf8(kCodecNoticeHeading), this);
+    m_heading->setObjectName(QStringLiteral("noticeHeading"));
+    top->addWidget(m_heading);
     top->addStretch();
     m_close = new QPushButton(QStringLiteral("✕"), this);
     m_close->setAccessibleName(QString::fromUtf8(kDismissAccessibleName));
@@ -49,7 +49,7 @@ CodecNotice::CodecNotice(QWidget *parent)
     m_text->setWordWrap(true);
     layout->addWidget(m_text);
 
-    auto *box = new QFrame(this);
+    auto *box = m_commandBox = new QFrame(this);
     box->setObjectName(QStringLiteral("commandBox"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(new QLabel(QString::fromUtf8(kTranscodeCaption), box));
@@ -62,7 +62,9 @@ CodecNotice::CodecNotice(QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     m_copy = new QPushButton(QString::fromUtf8(kCopyCommandLabel), this);
-    m_dismiss = new QPushButton(QString::fromUtf8(kDismissLabel), this);
+    // A button reads "&" as the mark of its shortcut letter; the label means the character.
+    m_dismiss = new QPushButton(
+        QString::fromUtf8(kDismissLabel).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     buttons->addWidget(m_copy);
     buttons->addWidget(m_dismiss);
     buttons->addStretch();
@@ -83,9 +85,23 @@ CodecNotice::CodecNotice(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, dismiss);
 }
 
-void CodecNotice::setErrorText(const QString &text)
+void CodecNotice::setErrorText(const QString &text, bool codecAdvice)
 {
     m_text->setText(text);
+    m_heading->setText(codecAdvice ? QString::fromUtf8(kCodecNoticeHeading) : text);
+    m_text->setVisible(codecAdvice);
+    m_commandBox->setVisible(codecAdvice);
+    m_copy->setVisible(codecAdvice);
+}
+
+QString CodecNotice::headingText() const
+{
+    return m_heading->text();
+}
+
+bool CodecNotice::showsConversion() const
+{
+    return !m_commandBox->isHidden();
 }
 
 QString CodecNotice::errorText() const

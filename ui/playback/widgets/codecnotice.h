@@ -18,7 +18,11 @@ class CodecNotice : public QFrame
 public:
     explicit CodecNotice(QWidget *parent = nullptr);
 
-    void setErrorText(const QString &text);
+    // With `codecAdvice` false (a missing file, a folder) the notice only says what went wrong:
+    // the codec heading, the conversion command and its button are left out.
+    void setErrorText(const QString &text, bool codecAdvice = true);
+    QString headingText() const;
+    bool showsConversion() const;
     QString errorText() const;
     std::function<void()> onDismiss;
 
@@ -27,7 +31,9 @@ public:
     QPushButton *closeButton() const { return m_close; }
 
 private:
-    QLabel *m_text = nullptr; // children
+    QLabel *m_heading = nullptr; // children
+    QLabel *m_text = nullptr;
+    QFrame *m_commandBox = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_dismiss = nullptr;
     QPushButton *m_close = nullptr;

@@ -275,7 +275,7 @@ void VideoViewport::setRestoredFilename(const std::optional<QString> &name)
 void VideoViewport::showPlayerError(PlayerErrorKind kind, const std::string &codec)
 {
     m_error = QString::fromStdString(playerErrorText(kind, codec));
-    m_notice->setErrorText(*m_error);
+    m_notice->setErrorText(*m_error, showsCodecNotice(kind));
     m_notice->show();
     m_notice->raise();
 }

@@ -41,4 +41,14 @@ bool hasMediaExtension(std::string_view nameOrPath, MediaUse use)
     return false;
 }
 
+bool namesMediaProtocol(std::string_view name)
+{
+    static constexpr std::string_view kSchemeCharacters
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
+    const std::size_t span = name.find_first_not_of(kSchemeCharacters);
+    if (span == std::string_view::npos || (name[span] != ':' && name[span] != ','))
+        return false;
+    return span >= 2 || (span == 1 && name[span] == ',');
+}
+
 } // namespace veilcast::subtitles

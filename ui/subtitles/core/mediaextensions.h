@@ -54,4 +54,10 @@ std::vector<std::string_view> mediaExtensions(MediaUse use);
 // Extensions are ASCII, so no Unicode case folding can make another name match.
 bool hasMediaExtension(std::string_view nameOrPath, MediaUse use);
 
+// Whether FFmpeg would open a name through a protocol rather than as a file: it reads "scheme:"
+// and "scheme,options:" at the start as one when the scheme is made of letters, digits and "+-."
+// ("http:", "tcp:", "concat:", "file:", "subfile,,start,...:"). One letter before ":" is a Windows
+// drive, a path.
+bool namesMediaProtocol(std::string_view name);
+
 } // namespace veilcast::subtitles

@@ -19,6 +19,19 @@ bool inList(const SubtitleList &cues, int index)
     return index >= 0 && static_cast<std::size_t>(index) < cues.size();
 }
 
+// Starts through scale × t + offset, durations stretched by the scale, every line at least 100 ms.
+SubtitleList mapLinear(const SubtitleList &cues, double scale, double offset)
+{
+    SubtitleList retimed = cues;
+    for (auto &cue : retimed) {
+        const double duration = cue.endMs - cue.startMs;
+        const double start = std::max(0.0, roundHalfUp(scale * cue.startMs + offset));
+        cue.startMs = start;
+        cue.endMs = std::max(start + 100, roundHalfUp(start + duration * scale));
+    }
+    return retimed;
+}
+
 } // namespace
 
 SubtitleList shiftSubtitles(const SubtitleList &cues, double offsetMs)
@@ -40,15 +53,31 @@ SubtitleList retimeTwoPoint(const SubtitleList &cues, RetimeAnchor anchorA, Reti
     if (s1 == s2)
         return cues;
     const double scale = (anchorB.targetMs - anchorA.targetMs) / (s2 - s1);
-    const double offset = anchorA.targetMs - scale * s1;
-    SubtitleList retimed = cues;
-    for (auto &cue : retimed) {
-        const double duration = cue.endMs - cue.startMs;
-        const double start = std::max(0.0, roundHalfUp(scale * cue.startMs + offset));
-        cue.startMs = start;
-        cue.endMs = std::max(start + 100, roundHalfUp(start + duration * scale));
+    return mapLinear(cues, scale, anchorA.targetMs - scale * s1);
+}
+
+std::vector<FrameRateConversion> frameRateConversions()
+{
+    const struct
+    {
+        double fps;
+        const char *name;
+    } film{24000.0 / 1001, "23.976"}, cinema{24, "24"}, pal{25, "25"}, ntsc{30000.0 / 1001, "29.97"},
+        video{30, "30"};
+    std::vector<FrameRateConversion> out;
+    for (const auto &[a, b] :
+         {std::pair{film, cinema}, std::pair{film, pal}, std::pair{cinema, pal}, std::pair{ntsc, video}}) {
+        out.push_back({a.fps, b.fps, std::string(a.name) + " → " + b.name});
+        out.push_back({b.fps, a.fps, std::string(b.name) + " → " + a.name});
     }
-    return retimed;
+    return out;
+}
+
+SubtitleList retimeFrameRate(const SubtitleList &cues, double fromFps, double toFps)
+{
+    if (!(fromFps > 0) || !(toFps > 0))
+        return cues;
+    return mapLinear(cues, fromFps / toFps, 0);
 }
 
 } // namespace veilcast::subtitles

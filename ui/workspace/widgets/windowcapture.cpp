@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QThread>
 
 #include <cmath>
@@ -53,6 +54,9 @@ Status captureWindow(MainWindow &window, StudioController &controller, const Cap
             if (playback.isPlaying())
                 controller.onTogglePlay();
             controller.onSeekMs(request.atMs);
+        }
+        // Sound alone has no picture to wait for.
+        if (!playback.failure() && playback.hasPicture()) {
             const double target = std::min(request.atMs, playback.durationMs()) / 1000;
             // The picture of the time: the first frame whose time is within a frame of it.
             const bool shown = waitFor(
@@ -73,8 +77,10 @@ Status captureWindow(MainWindow &window, StudioController &controller, const Cap
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(17);
     }
+    // Written beside and renamed, so a failed capture never leaves half a picture.
     const QImage image = window.grab().toImage();
-    if (image.isNull() || !image.save(request.output, "PNG"))
+    QSaveFile file(request.output);
+    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         return fail("Could not write " + request.output.toStdString());
     return ok();
 }
