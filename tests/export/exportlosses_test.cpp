@@ -24,7 +24,7 @@ model::Project lossy()
       {"id":"beep","type":"audio","action":"bleep","startMs":7000,"endMs":8000},
       {"id":"lower","type":"audio","action":"duck","startMs":9000,"endMs":9500},
       {"id":"cut","type":"skip","action":"skip","startMs":10000,"endMs":12000},
-      {"id":"off","type":"audio","action":"bleep","startMs":13000,"endMs":14000,"enabled":false}]})");
+      {"id":"disabledcue","type":"audio","action":"bleep","startMs":13000,"endMs":14000,"enabled":false}]})");
     EXPECT_TRUE(parsed) << parsed.error();
     return *parsed;
 }
@@ -88,14 +88,14 @@ TEST(ExportLosses, EachFormatNamesWhatItDropsAndWhichCues)
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].rfind(c.lines[i].start, 0), 0u) << lines[i];
             EXPECT_NE(lines[i].find(c.lines[i].cues), std::string::npos) << lines[i];
-            EXPECT_EQ(lines[i].find("off"), std::string::npos) << "a disabled cue is no loss";
+            EXPECT_EQ(lines[i].find("disabledcue"), std::string::npos) << "a disabled cue is no loss";
         }
     }
 }
 
 TEST(ExportLosses, ABoxlessRegionIsNotMaskedByTheOverlayExportsAndPlainCuesLoseNothing)
 {
-    auto parsed = model::parseProject(R"({"cues":[
+    auto parsed = model::parseProject(R"({"metadata":{"title":"Film"},"cues":[
       {"id":"bare","type":"video","action":"blackout","startMs":0,"endMs":1000},
       {"id":"mute","type":"audio","action":"mute","startMs":0,"endMs":1000}]})");
     ASSERT_TRUE(parsed);

@@ -242,7 +242,7 @@ QString PlayerExportDialog::fileName() const
 
 QString PlayerExportDialog::installMessage() const
 {
-    return m_message->isVisible() ? m_message->text() : QString();
+    return m_message->isHidden() ? QString() : m_message->text();
 }
 
 void PlayerExportDialog::showInstallMessage(const QString &message, bool error)
