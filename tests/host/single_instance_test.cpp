@@ -222,7 +222,7 @@ TEST_F(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
 
     const pid_t child = ::fork();
     if (child == 0) {
-        // Another user: connect and send a start, then report whether both went through.
+        // Another user: connect and send a start; the exit status tells whether it could connect.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -231,7 +231,9 @@ TEST_F(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
             ::_exit(3);
-        ::_exit(::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size() ? 0 : 4);
+        // The studio may drop the connection before the start is written: that, too, is not heard.
+        (void)::send(fd, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL);
+        ::_exit(0);
     }
     ASSERT_GT(child, 0);
     int status = 0;
@@ -240,7 +242,7 @@ TEST_F(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
     while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user reached the socket and sent its start";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user reached the socket";
     clock.restart();
     while (clock.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
