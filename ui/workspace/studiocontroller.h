@@ -18,6 +18,7 @@
 #include "ui/workspace/studiosettings.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -162,6 +163,28 @@ public:
     void onSetOutPointMs(std::optional<double> timeMs);
     void onDurationChange(double ms);
     void onSelectSubtitleTrack(const std::optional<std::string> &id);
+    // --- Subtitle tracks, their lines and the caption's style.
+    // New lines for the active track (a "Default Subtitles" track is made when there is none).
+    void onUpdateSubtitles(subtitles::SubtitleList lines);
+    // The whole track list replaced; the active id stays.
+    void onUpdateTracks(std::vector<subtitles::SubtitleTrack> tracks);
+    void onUpdateSubtitleStyle(const playback::SubtitleStylePatch &patch);
+    void onResetStyle();
+    // The track manager's actions; each returns the words of the window's banner.
+    std::string onImportSubtitleTrack(const QString &path);
+    std::string onNewEmptyTrack();
+    std::optional<std::string> onRenameTrack(const std::string &id, const std::string &label);
+    std::string onDeleteTrack(const std::string &id);
+    // Reads a track's file again in another encoding (when the detected one was wrong).
+    std::string onRereadTrack(const std::string &id, const std::string &encoding);
+    // The synchroniser's "Load .srt / .vtt": the file's lines replace the active track's. The
+    // banner's words, and whether lines were loaded.
+    std::pair<std::string, bool> onLoadSubtitlesIntoActive(const QString &path);
+    // "Open Movie Folder...": the folder choice, then the folder sequence over its files.
+    void onOpenMovieFolder();
+    // The folder sequence: the largest video opened, its subtitles matched by name and loaded as
+    // tracks, a censor document beside it loaded, unrelated subtitles counted.
+    void openFolderFiles(const QStringList &files);
     void onOpenVideoFile();
     void onImportJson();
     void onExportJson();

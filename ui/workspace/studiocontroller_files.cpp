@@ -5,7 +5,8 @@
 #include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/demosubtitles.h"
 #include "ui/subtitles/core/srtformat.h"
-#include "ui/subtitles/core/textencoding.h"
+#include "ui/subtitles/core/subtitlefile.h"
+#include "ui/workspace/filebytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,22 +18,6 @@
 #include <cstdio>
 
 namespace veilcast::workspace {
-
-namespace {
-
-// A chosen file's bytes, or nothing when it cannot be read.
-std::optional<std::string> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
-}
-
-} // namespace
 
 void StudioController::openSingleFile(const QString &path)
 {
@@ -102,26 +87,26 @@ void StudioController::requestFrame(double seconds, std::shared_ptr<media::Frame
 void StudioController::openSubtitleFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const std::optional<std::string> bytes = readWhole(path);
+    const std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) {
         notify(QStringLiteral("Failed to parse subtitle file %1").arg(name), "error");
         return;
     }
     // Legacy encodings become UTF-8 first; binary or unreadable bytes make no track.
-    const Result<subtitles::DecodedText> text = subtitles::decodeSubtitleText(*bytes, name.toStdString());
-    if (!text) {
-        notify(QString::fromStdString(text.error()), "error");
+    const long long now = subtitles::epochMs();
+    Result<subtitles::SubtitleFileText> read = subtitles::readSubtitleBytes(*bytes, name.toStdString(), now);
+    if (!read) {
+        notify(QString::fromStdString(read.error()), "error");
         return;
     }
-    const long long now = subtitles::epochMs();
-    subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), text->utf8);
-    if (lines.empty()) {
+    if (read->lines.empty()) {
         notify(QStringLiteral("No subtitles found in %1").arg(name), "warning");
         return;
     }
-    const std::size_t count = lines.size();
+    const std::size_t count = read->lines.size();
     m_tracks.appendActive({"track-" + std::to_string(now),
-                           subtitles::fileNameWithoutExtension(name.toStdString()), std::move(lines), true});
+                           subtitles::fileNameWithoutExtension(name.toStdString()),
+                           std::move(read.value().lines), true, path.toStdString(), read->encoding});
     closeDialog(StudioDialog::Subtitles);
     subtitlesMoved();
     notify(QStringLiteral("Loaded %1 subtitles from %2").arg(count).arg(name), "success");
@@ -130,7 +115,7 @@ void StudioController::openSubtitleFile(const QString &path)
 void StudioController::openDocumentFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const std::optional<std::string> text = readWhole(path);
+    const std::optional<std::string> text = readFileBytes(path);
     Result<model::Project> parsed
         = text ? model::parseProject(*text) : Result<model::Project>(fail("unreadable"));
     if (!parsed) {
@@ -147,17 +132,7 @@ void StudioController::openDocumentFile(const QString &path)
 
 void StudioController::onDropFiles(const QStringList &files)
 {
-    auto rank = [](const QString &path) {
-        const QString lower = path.toLower();
-        if (lower.endsWith(QLatin1String(".srt")) || lower.endsWith(QLatin1String(".vtt")))
-            return 2;
-        return lower.endsWith(QLatin1String(".json")) ? 1 : 0;
-    };
-    QStringList ordered = files;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
-    for (const QString &path : ordered)
-        openSingleFile(path);
+    openFolderFiles(files);
 }
 
 void StudioController::onLoadDemo()

@@ -2,6 +2,8 @@
 
 #include "ui/subtitles/core/subtitlecue.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ struct SubtitleTrack
     std::string label;
     SubtitleList cues;
     bool isActive = false;
+    // Where the lines were read from and in which encoding, so they can be read again in another
+    // one; both empty for tracks made in the studio.
+    std::string sourcePath{};
+    std::string encoding{};
 
     bool operator==(const SubtitleTrack &) const = default;
 };
@@ -41,6 +47,16 @@ struct SubtitleTracks
     bool updateActiveLineTimes(const std::string &lineId, double startMs, double endMs);
     // Replaces every track and makes the first one active.
     void replaceAll(std::vector<SubtitleTrack> replacement);
+
+    // Gives the active track new lines: without any track a "Default Subtitles" track is made for
+    // them; with tracks but none active, nothing changes.
+    void updateActive(const std::function<SubtitleList(const SubtitleList &)> &change, std::int64_t nowMs);
+    // Appends "Track <k>" (k counts the tracks it joins) as the active track; returns its label.
+    std::string addEmptyTrack(std::int64_t nowMs);
+    // The trimmed label; false (and no change) when it is empty or the track is not there.
+    bool rename(const std::string &id, std::string_view label);
+    // Removes a track; when it was the active one the first remaining track becomes active.
+    void remove(const std::string &id);
 };
 
 // The file name less a final "." and the characters after it that are neither "." nor "/".

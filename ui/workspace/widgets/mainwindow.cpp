@@ -5,6 +5,7 @@
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/subtitles/widgets/subtitledialogs.h"
 #include "ui/timeline/widgets/timeline.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/dropoverlay.h"
@@ -103,7 +104,10 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     controller.setDialogs(&m_dialogs);
     new KeyboardHandler(controller, *this); // owned by the window
     bindViewport(controller, *m_viewport);
-    bindTransport(controller, *m_transport);
+    auto *subtitleWindows = new subtitles::SubtitleDialogs(controller, this);
+    bindTransport(controller, *m_transport, [this, subtitleWindows] {
+        subtitleWindows->toggleQuickMenu(m_transport->subtitlesButton());
+    });
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
     bindTimeline(controller, *m_timeline);
@@ -133,6 +137,10 @@ void MainWindow::buildMenus()
     // The keys are the key table's: menu entries name them but hold no shortcuts of their own.
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("Open Video…"), &m_controller, &StudioController::onOpenVideoFile);
+    file->addAction(QStringLiteral("Open Movie Folder..."), &m_controller,
+                    &StudioController::onOpenMovieFolder)
+        ->setToolTip(
+            QStringLiteral("Open an entire movie folder to auto-detect and load all matching subtitles"));
     file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller,
                     &StudioController::onImportJson);
     file->addSeparator();
@@ -151,6 +159,12 @@ void MainWindow::buildMenus()
     };
     connect(&m_controller, &StudioController::projectChanged, this, history);
     history();
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(QStringLiteral("Subtitles && Sync"), this,
+                     [this] { m_controller.openDialog(StudioDialog::Subtitles); });
+    tools->addAction(QStringLiteral("AI Censor Scanner"), this,
+                     [this] { m_controller.openDialog(StudioDialog::ProfanityScanner); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     auto *modes = new QActionGroup(view);

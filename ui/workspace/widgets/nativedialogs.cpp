@@ -47,4 +47,11 @@ std::optional<QString> NativeDialogs::chooseDocumentSaveFile(const QString &sugg
                                                QStringLiteral("Censor documents (*.censor.json *.json)")));
 }
 
+std::optional<QString> NativeDialogs::chooseMovieFolder()
+{
+    return chosen(
+        QFileDialog::getExistingDirectory(&m_window, QStringLiteral("Open Movie Folder"),
+                                          QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)));
+}
+
 } // namespace veilcast::workspace

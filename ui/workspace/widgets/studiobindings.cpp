@@ -100,7 +100,8 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     playback();
 }
 
-void bindTransport(StudioController &controller, playback::TransportBar &transport)
+void bindTransport(StudioController &controller, playback::TransportBar &transport,
+                   std::function<void()> onSubtitleMenu)
 {
     playback::TransportCallbacks callbacks;
     callbacks.onTogglePlay = [&controller] {
@@ -130,9 +131,7 @@ void bindTransport(StudioController &controller, playback::TransportBar &transpo
     callbacks.onToggleTimeline = [&controller] {
         controller.onToggleTimeline();
     };
-    callbacks.onOpenSubtitleMenu = [&controller] {
-        controller.openDialog(StudioDialog::Subtitles);
-    };
+    callbacks.onOpenSubtitleMenu = std::move(onSubtitleMenu);
     callbacks.getAudioLevels = [&controller] {
         const auto [left, right] = controller.playback().audioLevels();
         return playback::AudioLevels{left, right};
