@@ -11,11 +11,13 @@
 #include "ui/workspace/widgets/dropoverlay.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
 #include "ui/workspace/widgets/studiobindings.h"
+#include "ui/workspace/widgets/studiodialoghost.h"
+#include "ui/workspace/widgets/studiomenubar.h"
 #include "ui/workspace/widgets/timelinedivider.h"
 #include "ui/workspace/widgets/toaststack.h"
+#include "ui/workspace/widgets/toolsmenu.h"
 
 #include <QActionGroup>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -57,6 +59,10 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+
+    m_tools = new ToolsMenu(controller, this);
+    m_studioBar = new StudioMenuBar(controller, *m_tools, area);
+    column->addWidget(m_studioBar);
 
     auto *pictureRow = new QHBoxLayout;
     pictureRow->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +108,9 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 
     buildMenus();
     controller.setDialogs(&m_dialogs);
+    controller.setAnalytics(&m_analytics);
     new KeyboardHandler(controller, *this); // owned by the window
+    m_dialogHost = new StudioDialogHost(controller, *this, StudioLogs{m_store, m_analytics, m_errors});
     bindViewport(controller, *m_viewport);
     auto *subtitleWindows = new subtitles::SubtitleDialogs(controller, this);
     bindTransport(controller, *m_transport, [this, subtitleWindows] {
@@ -130,25 +138,13 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 MainWindow::~MainWindow()
 {
     m_controller.setDialogs(nullptr);
+    m_controller.setAnalytics(nullptr);
 }
 
 void MainWindow::buildMenus()
 {
     // The keys are the key table's: menu entries name them but hold no shortcuts of their own.
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Open Video…"), &m_controller, &StudioController::onOpenVideoFile);
-    file->addAction(QStringLiteral("Open Movie Folder..."), &m_controller,
-                    &StudioController::onOpenMovieFolder)
-        ->setToolTip(
-            QStringLiteral("Open an entire movie folder to auto-detect and load all matching subtitles"));
-    file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller,
-                    &StudioController::onImportJson);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Save\tCtrl+S"), &m_controller, &StudioController::onSave);
-    file->addAction(QStringLiteral("Export .censor.json…"), &m_controller, &StudioController::onExportJson);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Load Interactive Demo Video"), &m_controller,
-                    &StudioController::onLoadDemo);
+    menuBar()->addMenu(m_tools);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction *undo = edit->addAction(QStringLiteral("Undo\tCtrl+Z"), &m_controller, &StudioController::onUndo);
@@ -159,12 +155,6 @@ void MainWindow::buildMenus()
     };
     connect(&m_controller, &StudioController::projectChanged, this, history);
     history();
-
-    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->addAction(QStringLiteral("Subtitles && Sync"), this,
-                     [this] { m_controller.openDialog(StudioDialog::Subtitles); });
-    tools->addAction(QStringLiteral("AI Censor Scanner"), this,
-                     [this] { m_controller.openDialog(StudioDialog::ProfanityScanner); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     auto *modes = new QActionGroup(view);
@@ -194,6 +184,7 @@ void MainWindow::applyLayout()
     const StudioLayout &layout = m_controller.layout();
     const std::string &mode = m_controller.settings().mode;
     menuBar()->setVisible(layout.showsMenuBar());
+    m_studioBar->setVisible(layout.showsMenuBar());
     m_visibilityButton->setVisible(layout.showsVisibilityButton());
     m_visibilityButton->setText(QString::fromStdString(layout.visibilityButtonText()));
     m_visibilityButton->adjustSize();
@@ -284,12 +275,7 @@ void MainWindow::dropEvent(QDropEvent *event)
             files << path;
             continue;
         }
-        QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-        QStringList inFolder;
-        while (it.hasNext())
-            inFolder << it.next();
-        inFolder.sort();
-        files << inFolder;
+        files << filesInFolder(path);
     }
     if (files.isEmpty())
         return;

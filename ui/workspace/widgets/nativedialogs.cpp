@@ -2,6 +2,7 @@
 
 #include "ui/subtitles/core/mediaextensions.h"
 
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QStringList>
@@ -52,6 +53,16 @@ std::optional<QString> NativeDialogs::chooseMovieFolder()
     return chosen(
         QFileDialog::getExistingDirectory(&m_window, QStringLiteral("Open Movie Folder"),
                                           QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)));
+}
+
+QStringList filesInFolder(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
 }
 
 } // namespace veilcast::workspace
