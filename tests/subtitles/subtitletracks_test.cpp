@@ -84,6 +84,19 @@ TEST(SubtitleTracks, EmptyTracksCountTheCurrentTracksAndDeletingKeepsAnActiveTra
     EXPECT_FALSE(tracks.activeTrackId) << "the only track gone: Subtitles Off";
 }
 
+TEST(SubtitleTracks, TracksMadeInTheSameMillisecondKeepTheirOwnIds)
+{
+    SubtitleTracks tracks;
+    tracks.addEmptyTrack(7);
+    tracks.addEmptyTrack(7);
+    tracks.appendActive({"track-7", "Imported", {}, false});
+    EXPECT_EQ(tracks.tracks[1].id, "track-7-2");
+    EXPECT_EQ(tracks.tracks[2].id, "track-7-3");
+    EXPECT_EQ(*tracks.activeTrackId, "track-7-3");
+    tracks.remove("track-7");
+    EXPECT_EQ(tracks.tracks.size(), 2u) << "deleting one track deletes only that one";
+}
+
 TEST(SubtitleTracks, RenamingTrimsAndIgnoresBlankLabels)
 {
     SubtitleTracks tracks;

@@ -218,10 +218,14 @@ void StudioController::openFolderFiles(const QStringList &files)
         std::string labels;
         for (const subtitles::SubtitleTrack &track : made)
             labels += (labels.empty() ? "" : ", ") + track.label;
-        const std::string firstId = made.front().id;
         const std::size_t count = made.size();
-        for (subtitles::SubtitleTrack &track : made)
+        std::string firstId;
+        for (subtitles::SubtitleTrack &track : made) {
+            track.id = m_tracks.freeId(track.id);
+            if (firstId.empty())
+                firstId = track.id;
             m_tracks.tracks.push_back(std::move(track));
+        }
         m_tracks.select(firstId);
         subtitlesMoved();
         notify(QString::fromStdString("Auto-detected " + std::to_string(count) + " subtitle"

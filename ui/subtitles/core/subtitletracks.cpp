@@ -2,6 +2,8 @@
 
 #include "ui/model/text.h"
 
+#include <algorithm>
+
 namespace veilcast::subtitles {
 
 const SubtitleTrack *SubtitleTracks::activeTrack() const
@@ -52,8 +54,21 @@ bool SubtitleTracks::updateActiveLineTimes(const std::string &lineId, double sta
     return false;
 }
 
+std::string SubtitleTracks::freeId(const std::string &id) const
+{
+    auto taken = [this](const std::string &candidate) {
+        return std::any_of(tracks.begin(), tracks.end(),
+                           [&](const SubtitleTrack &track) { return track.id == candidate; });
+    };
+    std::string candidate = id;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = id + "-" + std::to_string(n);
+    return candidate;
+}
+
 void SubtitleTracks::appendActive(SubtitleTrack track)
 {
+    track.id = freeId(track.id);
     const std::string id = track.id;
     tracks.push_back(std::move(track));
     select(id);

@@ -41,8 +41,11 @@ struct SubtitleTracks
 
     // Makes the track with this id (or none) the active one and flags only it.
     void select(const std::optional<std::string> &id);
-    // Appends a track and makes it the active one.
+    // Appends a track and makes it the active one. Its id is made unique first: two tracks made in
+    // the same millisecond would otherwise share one, and deleting one would delete both.
     void appendActive(SubtitleTrack track);
+    // `id`, or `id` with "-2", "-3"… when a track has it already.
+    std::string freeId(const std::string &id) const;
     // Sets the times of one line of the active track; false when there is no such line.
     bool updateActiveLineTimes(const std::string &lineId, double startMs, double endMs);
     // Replaces every track and makes the first one active.

@@ -87,7 +87,7 @@ SubtitleStyleEditor::SubtitleStyleEditor(workspace::StudioController &controller
     toggles->addStretch();
     grid->addLayout(toggles, row++, 1);
 
-    grid->addWidget(sectionTitle(QStringLiteral("Colors && Placement"), this), row++, 0, 1, 2);
+    grid->addWidget(sectionTitle(QStringLiteral("Colors & Placement"), this), row++, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Screen Position"), this), row, 0);
     grid->addWidget(choiceRow({{QStringLiteral("Bottom"), "bottom", {}}, {QStringLiteral("Top"), "top", {}}},
                               &playback::SubtitleStyle::position),

@@ -57,7 +57,7 @@ SubtitleSyncDialog::SubtitleSyncDialog(workspace::StudioController &controller, 
     setModal(true);
     resize(1040, 720);
     setStyleSheet(QStringLiteral(
-        "#subtitleSync { background: #0f0f12; } QLabel { color: #d4d4d8; }"
+        "#subtitleSync { background: #0f0f12; } QLabel, QCheckBox { color: #d4d4d8; }"
         "QPushButton { background: #27272a; color: #e4e4e7; border: 1px solid #3f3f46; border-radius: 6px;"
         " padding: 5px 10px; } QPushButton:hover { background: #3f3f46; }"
         "QPushButton:checked { background: #1d4ed8; border-color: #3b82f6; color: white; }"

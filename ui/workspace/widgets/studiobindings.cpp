@@ -55,6 +55,9 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     callbacks.onOpenVideoFile = [&controller] {
         controller.onOpenVideoFile();
     };
+    callbacks.onOpenMovieFolder = [&controller] {
+        controller.onOpenMovieFolder();
+    };
     viewport.setCallbacks(std::move(callbacks));
     viewport.setFrameSource([&controller] { return controller.playback().currentFrame(); });
 
