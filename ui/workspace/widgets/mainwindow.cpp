@@ -9,6 +9,7 @@
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/dropoverlay.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
+#include "ui/workspace/widgets/persistencebindings.h"
 #include "ui/workspace/widgets/studiobindings.h"
 #include "ui/workspace/widgets/timelinedivider.h"
 #include "ui/workspace/widgets/toaststack.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -74,7 +76,7 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         m_controller.onSetTimelineHeight(height);
     };
     column->addWidget(m_divider);
-    m_timeline = new timeline::Timeline(&m_store, area);
+    m_timeline = new timeline::Timeline(&m_controller.keyValueStore(), area);
     column->addWidget(m_timeline);
 
     m_transport = new playback::TransportBar(area);
@@ -107,6 +109,9 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
     bindTimeline(controller, *m_timeline);
+    bindDraftOffer(controller, *this);
+    bindUnsavedWork(controller, *this);
+    bindResumePrompt(controller, *m_viewport);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
@@ -204,6 +209,26 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     placeOverlays();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_controller.shouldConfirmLeave()) {
+        // The system's own question, as any program asks before closing with work open.
+        const bool leave
+            = confirmLeave
+                  ? confirmLeave()
+                  : QMessageBox::question(this, windowTitle(),
+                                          QStringLiteral("Changes you made may not be saved."),
+                                          QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel)
+                        == QMessageBox::Close;
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+    }
+    m_controller.saveDraftNow();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::toggleFullScreen()

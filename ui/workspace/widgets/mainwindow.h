@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ui/workspace/core/keyvaluestore.h"
 #include "ui/workspace/widgets/nativedialogs.h"
 
 #include <QMainWindow>
+
+#include <functional>
 
 class QPushButton;
 
@@ -34,6 +35,9 @@ public:
     explicit MainWindow(StudioController &controller, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Asks whether to leave with cues in the Project; tests answer for the user.
+    std::function<bool()> confirmLeave;
+
     // Shows, restores and focuses the window, as a second start of the program asks.
     void bringToFront();
 
@@ -51,6 +55,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // With cues in the Project, closing asks first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
@@ -62,8 +68,6 @@ private:
 
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
-    // Remembered settings, for this run until the studio's store keeps them between runs.
-    MemoryKeyValueStore m_store;
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;
