@@ -3,6 +3,7 @@
 #include "src/lib/file_io.h"
 #include "ui/export/core/vlcextension.h"
 #include "ui/model/document.h"
+#include "ui/model/jsonreader.h"
 #include "ui/model/text.h"
 #include "ui/subtitles/core/mediaextensions.h"
 
@@ -74,6 +75,8 @@ Result<Json> load_media_info(const std::string &videoPath)
         auto text = read_whole_file(videoPath, kMaxDocumentBytes);
         if (!text)
             return fail("Failed to read censor json: " + text.error());
+        if (model::looksLikeUtf16(*text))
+            return fail("Failed to read censor json: the text is UTF-16; save it as UTF-8");
         if (!text::isValidUtf8(*text))
             return fail("Failed to read censor json: stream did not contain valid UTF-8");
         companion = *text;

@@ -3,6 +3,8 @@
 #include "src/lib/host_commands.h"
 #include "src/lib/private_folder.h"
 #include "tests/host/fakeenv.h"
+#include "tests/support/peers.h"
+#include "tests/support/shortfile.h"
 #include "tests/support/tempdir.h"
 #include "ui/export/core/vlcextension.h"
 #include "ui/model/document.h"
@@ -59,6 +61,22 @@ TEST(ReadWholeFile, RefusesFifosAndDevicesAtOnceAndReadsPipesOnlyWhenAsked)
     auto beside = load_media_info((dir.path() / "Movie.mkv").string());
     ASSERT_TRUE(beside.ok()) << beside.error();
     EXPECT_TRUE((*beside)["companion_sidecar_json"].is_null());
+}
+
+TEST(ReadWholeFile, AFileThatEndsBeforeItsSizeIsAnErrorNotAShortText)
+{
+    const auto shorter = testsupport::fileEndingBeforeItsSize();
+    if (!shorter)
+        VEILCAST_PEER_MISSING("no kernel attribute file (/sys) stands in for a file cut short");
+    EXPECT_EQ(read_whole_file(*shorter).error(), kChangedWhileRead);
+}
+
+TEST(LoadMediaInfo, SaysWhenADocumentIsUtf16)
+{
+    TempDir dir;
+    const fs::path document = dir.write("Movie.censor.json", std::string("\xFF\xFE{\0}\0", 6));
+    EXPECT_EQ(load_media_info(document.string()).error(),
+              "Failed to read censor json: the text is UTF-16; save it as UTF-8");
 }
 
 TEST(ReadWholeFile, RefusesADocumentLargerThanTheCap)

@@ -1,4 +1,6 @@
+#include "tests/support/peers.h"
 #include "tests/support/process.h"
+#include "tests/support/shortfile.h"
 #include "tests/support/tempdir.h"
 #include "ui/model/json.h"
 #include "ui/subtitles/core/profanity.h"
@@ -95,6 +97,15 @@ TEST(SubsCli, AFifoNobodyWritesOrADeviceNeverHoldsACommand)
     auto device = cli({"scan", "/dev/zero"});
     EXPECT_EQ(device.exitCode, 1);
     EXPECT_EQ(device.err, "Cannot read /dev/zero: Not a regular file\n");
+
+    // A file that ends before its size (as one cut short while it is read does) is an error,
+    // where a mapped file used to end the program with SIGBUS.
+    const auto shorter = testsupport::fileEndingBeforeItsSize();
+    if (!shorter)
+        VEILCAST_PEER_MISSING("no kernel attribute file (/sys) stands in for a file cut short");
+    auto cut = cli({"subs", "convert", path(*shorter), "--to", "vtt"});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.err, "Cannot read " + shorter->string() + ": The file changed while it was read\n");
 }
 
 TEST(ScanCli, PrintsTheCuesOfTheFindings)

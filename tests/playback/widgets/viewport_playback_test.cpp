@@ -63,41 +63,51 @@ TEST(ViewportPlayback, EveryFrameShowsTheMaskOfItsOwnTime)
     viewport.setMode("movie");
     viewport.setCues({cueFrom(kSweep)});
     viewport.setPlaying(true);
-    ASSERT_TRUE(player.play());
 
+    // Each pass plays the sweep from its start and checks every new picture the viewport shows. A
+    // loaded machine drops the pictures it is late for, as playback must, so passes repeat until
+    // nearly every frame of the sweep has been looked at; a wrong mask fails whichever pass shows it.
     std::set<int> checked;
-    double lastPicture = -1;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 4000 && player.position() * 1000 < kSweepMs + 100) {
-        QApplication::processEvents(QEventLoop::AllEvents, 2);
-        player.processEvents();
-        // The studio's clock: what is heard, ahead of the frame on screen.
-        viewport.setCurrentTimeMs(player.position() * 1000);
-        const double pictureMs = viewport.pictureTimeMs();
-        if (pictureMs == lastPicture || pictureMs > kSweepMs) {
-            QThread::msleep(1);
-            continue;
+    for (int pass = 0; pass < 10 && checked.size() < 40; ++pass) {
+        player.seek(0);
+        ASSERT_TRUE(player.play());
+        bool started = false; // the viewport shows the sweep's first half again
+        double lastPicture = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+            player.processEvents();
+            // The studio's clock: what is heard, ahead of the frame on screen.
+            viewport.setCurrentTimeMs(player.position() * 1000);
+            const double pictureMs = viewport.pictureTimeMs();
+            started = started || pictureMs < kSweepMs / 2;
+            if (started && pictureMs > kSweepMs)
+                break;
+            if (!started || pictureMs == lastPicture) {
+                QThread::msleep(1);
+                continue;
+            }
+            lastPicture = pictureMs;
+            const QImage shot = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const double x = 0.75 * pictureMs / kSweepMs * 640; // the bar's left edge on screen
+            // The picture on screen is the frame the viewport says it shows.
+            const int sampleX = x < 320 ? 600 : 20;
+            const int number = numberAt(shot, sampleX, 240);
+            ASSERT_EQ(number, static_cast<int>(std::lround(pictureMs * kFps / 1000))) << pictureMs;
+            SCOPED_TRACE(pictureMs);
+            EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 4), 240)), 14);   // covered at its left edge
+            EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 156), 240)), 14); // and at its right edge
+            if (x > 6) {
+                EXPECT_GT(grey(shot.pixel(static_cast<int>(x - 4), 240)), 40); // clear just before it
+            }
+            if (x + 164 < 640) {
+                EXPECT_GT(grey(shot.pixel(static_cast<int>(x + 164), 240)), 40); // and just after it
+            }
+            checked.insert(number);
         }
-        lastPicture = pictureMs;
-        const QImage shot = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const double x = 0.75 * pictureMs / kSweepMs * 640; // the bar's left edge on screen
-        // The picture on screen is the frame the viewport says it shows.
-        const int sampleX = x < 320 ? 600 : 20;
-        const int number = numberAt(shot, sampleX, 240);
-        ASSERT_EQ(number, static_cast<int>(std::lround(pictureMs * kFps / 1000))) << pictureMs;
-        SCOPED_TRACE(pictureMs);
-        EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 4), 240)), 14);   // covered at its left edge
-        EXPECT_LE(grey(shot.pixel(static_cast<int>(x + 156), 240)), 14); // and at its right edge
-        if (x > 6) {
-            EXPECT_GT(grey(shot.pixel(static_cast<int>(x - 4), 240)), 40); // clear just before it
-        }
-        if (x + 164 < 640) {
-            EXPECT_GT(grey(shot.pixel(static_cast<int>(x + 164), 240)), 40); // and just after it
-        }
-        checked.insert(number);
+        player.pause();
     }
-    player.pause();
     // Nearly every frame of the sweep was looked at (a refresh may fall between two frames).
     EXPECT_GE(checked.size(), 40u);
 }

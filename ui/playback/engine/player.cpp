@@ -27,11 +27,13 @@ std::size_t Player::Shared::pull(float *interleaved, std::size_t frames, std::si
         return 0;
     run.mediaSeconds = info.mediaSeconds;
     run.rate = info.rate;
-    // This run is heard after the device's buffer and after the frames of the block before it.
+    // This run is heard after the device's buffer and after the frames of the block before it;
+    // nothing after its end has been handed out.
     const double ahead
         = outputLatency.load(std::memory_order_relaxed) + static_cast<double>(offset) / kOutputRate;
+    const double end = info.mediaSeconds + static_cast<double>(count) / kOutputRate * info.rate;
     if (!paused.load(std::memory_order_acquire))
-        clock.set(info.mediaSeconds - ahead * info.rate, true, info.rate);
+        clock.follow(info.mediaSeconds - ahead * info.rate, info.rate, end);
     const float gain = volume.load(std::memory_order_relaxed);
     if (gain != 1.0f) {
         for (std::size_t i = 0; i < count * AudioRing::kChannels; ++i)

@@ -692,6 +692,8 @@ void Player::Core::presentMain()
             if (reached && skipClock >= reached->start)
                 reached = nullptr;
             if (!soundLeads(serial)) {
+                // The sound has ended (or never came): the clock no longer waits for it.
+                m_shared.clock.release();
                 if (const SkipStretch *inside = stretches.at(now)) {
                     m_shared.clock.set(inside->landing, true, m_shared.rate.load());
                     now = inside->landing;
