@@ -90,8 +90,9 @@ TEST(DraftKill, EveryStartAfterAKillOffersTheSettledWork)
         })) << editor.readAllStandardError().toStdString();
         EXPECT_GE(offered, required) << "settled changes are missing from the draft";
         EXPECT_LE(offered, made);
-        if (offered > 0)
+        if (offered > 0) {
             EXPECT_EQ(lastId.toStdString(), "cue-" + std::to_string(offered));
+        }
         if (round == kKills) {
             editor.kill();
             editor.waitForFinished(5000);

@@ -83,7 +83,8 @@ TEST(OpenMediaFile, ASecondStartWithUnsavedWorkAsksAndEachAnswerIsCarriedOut)
             return commands.invoke(command, args);
         });
         NoDialogs dialogs;
-        StudioController controller(std::make_unique<testing::FakePlayback>(), &channel, &dialogs);
+        StudioController controller(std::make_unique<veilcast::workspace::testing::FakePlayback>(), &channel,
+                                    &dialogs);
         std::vector<std::string> toasts;
         QObject::connect(&controller, &StudioController::noticePosted,
                          [&](const QString &, const QString &message, const QString &, const QString &) {
@@ -139,9 +140,10 @@ TEST(OpenMediaFile, ASecondStartWithUnsavedWorkAsksAndEachAnswerIsCarriedOut)
         ASSERT_TRUE(waitUntil([&] { return shownQuestion(window) == nullptr; }));
         EXPECT_EQ(controller.project().sourceFile(), c.openAfter);
         EXPECT_EQ(std::filesystem::exists(dir.path() / "films" / "A.censor.json"), c.companionWritten);
-        if (c.companionWritten)
+        if (c.companionWritten) {
             EXPECT_NE(testsupport::readAll(dir.path() / "films" / "A.censor.json").find("\"skip\""),
                       std::string::npos);
+        }
         ASSERT_FALSE(toasts.empty());
         EXPECT_EQ(toasts.back(), c.lastToast);
         window.confirmLeave = [] {

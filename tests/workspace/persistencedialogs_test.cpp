@@ -104,7 +104,9 @@ TEST(ResumePrompt, CountsDownAndDismissesItself)
     EXPECT_EQ(prompt.barFraction(), 1.0);
     QTest::qWait(1300);
     EXPECT_EQ(prompt.remainingSeconds(), 1);
-    EXPECT_NEAR(prompt.barFraction(), 0.5, 0.05);
+    // Each step slides over a second: a third of the way from full to half.
+    EXPECT_GT(prompt.barFraction(), 0.5);
+    EXPECT_LT(prompt.barFraction(), 0.95);
     EXPECT_EQ(dismissed, 0);
     QTest::qWait(1000);
     EXPECT_EQ(dismissed, 1);

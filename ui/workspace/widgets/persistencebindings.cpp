@@ -17,8 +17,10 @@ void bindDraftOffer(StudioController &controller, QWidget &window)
     auto follow = [&controller, &window, shown] {
         const DraftRecord *offer = controller.draftOffer();
         if (!offer) {
-            if (*shown)
+            if (*shown) {
+                (*shown)->hide();
                 (*shown)->deleteLater();
+            }
             *shown = nullptr;
             return;
         }
@@ -45,6 +47,7 @@ void bindUnsavedWork(StudioController &controller, QWidget &window)
     auto follow = [&controller, &window, shown] {
         const bridge::LaunchBridge &bridge = controller.launchBridge();
         if (*shown) {
+            (*shown)->hide();
             (*shown)->deleteLater();
             *shown = nullptr;
         }
