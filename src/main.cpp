@@ -12,6 +12,7 @@
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/sessionplayback.h"
 #include "ui/workspace/studiocontroller.h"
+#include "ui/workspace/widgets/errorlog.h"
 #include "ui/workspace/widgets/mainwindow.h"
 #include "ui/workspace/widgets/windowcapture.h"
 
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
         std::abort();
     }
 
-    QApplication app(argc, argv);
+    workspace::StudioApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(identity::kPackageName));
     QApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
 
@@ -213,6 +214,18 @@ int main(int argc, char **argv)
     controller.setDemoVideoPath(demoVideoPath());
     controller.startPersistence(*store, diagnostic);
     workspace::MainWindow window(controller);
+    // Uncaught errors go to the error log: an exception out of an event's handler at once, a crash
+    // through the record its signal handler leaves for the next start.
+    app.onUncaughtError = [&window](const std::string &context, const std::string &message) {
+        window.errors().recordClientError(context, message);
+    };
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (QDir().mkpath(dataFolder)) {
+        const std::string crashRecord = (dataFolder + QStringLiteral("/last-fatal-signal.txt")).toStdString();
+        if (auto record = workspace::takeFatalSignalRecord(crashRecord))
+            window.errors().recordClientError("fatal signal", *record);
+        workspace::installFatalSignalLog(crashRecord);
+    }
 
     if (claim == host::SingleInstance::Claim::Owned && !instance.listen())
         std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);

@@ -1,5 +1,7 @@
 #include "tests/export/fixtures.h"
+#include "ui/export/core/assexport.h"
 #include "ui/export/core/edl.h"
+#include "ui/export/core/exportlosses.h"
 #include "ui/export/core/ffmpegcommand.h"
 #include "ui/export/core/mpvscript.h"
 #include "ui/export/core/vlcextension.h"
@@ -35,6 +37,43 @@ TEST(ExportCli, PrintsOrWritesEachFormat)
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(testsupport::readAll(out.toStdString()), generateMpvScript(doc));
+}
+
+TEST(ExportCli, ReportPrintsWhatTheExportCannotCarry)
+{
+    testsupport::TempDir dir;
+    Project doc = project({cue("audio", "bleep", 1000, 2000), cue("skip", "skip", 3000, 4000),
+                           cue("video", "pixelate", 5000, 6000)});
+    const QString path
+        = QString::fromStdString(dir.write("doc.censor.json", model::serializeProject(doc)).string());
+    struct Case
+    {
+        QStringList args;
+        std::string expected;
+    } cases[] = {
+        {{"--format", "ffmpeg", "--report"}, formatLossReport(exportLosses("ffmpeg", doc))},
+        {{"--format", "ffmpeg", "--no-cuts", "--report"},
+         formatLossReport(exportLosses("ffmpeg", doc, false))},
+        {{"--format", "vlc-lua", "--report"}, formatLossReport(exportLosses("vlc_lua", doc))},
+        {{"--format", "xspf", "--report"}, formatLossReport(exportLosses("vlc_xspf", doc))},
+    };
+    for (const Case &c : cases) {
+        auto run = cli(c.args + QStringList{path});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.out.rfind("What this export cannot carry:\n- ", 0), 0u) << run.out;
+    }
+    // The report and the file together; a document that loses nothing says so.
+    const QString out = QString::fromStdString((dir.path() / "out.ass").string());
+    Project plain = project({cue("video", "blackout", 0, 1000)});
+    plain.setCues({model::Cue(model::Json::parse(
+        R"({"id":"b","type":"video","action":"blackout","startMs":0,"endMs":1000,"box":{"x":0,"y":0,"w":0.5,"h":0.5}})"))});
+    const QString plainPath
+        = QString::fromStdString(dir.write("plain.censor.json", model::serializeProject(plain)).string());
+    auto both = cli({"--format", "ass", "--report", plainPath, "-o", out});
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out, "What this export cannot carry: nothing.\n");
+    EXPECT_EQ(testsupport::readAll(out.toStdString()), generateAssSubtitles(plain));
 }
 
 TEST(ExportCli, FfmpegOptionsMapToTheOptionsRecord)

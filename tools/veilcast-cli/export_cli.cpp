@@ -2,6 +2,7 @@
 #include "tools/veilcast-cli/cli.h"
 #include "ui/export/core/assexport.h"
 #include "ui/export/core/edl.h"
+#include "ui/export/core/exportlosses.h"
 #include "ui/export/core/ffmpegcommand.h"
 #include "ui/export/core/mpvscript.h"
 #include "ui/export/core/textsafety.h"
@@ -24,6 +25,8 @@ constexpr const char *kUsage
       "       ffmpeg only: [--explain] [--input NAME] [--output NAME] [--vcodec C] [--acodec C] [--crf N]\n"
       "                    [--no-cuts] [--shell posix|powershell]\n"
       "       edl only:    [--fps RATE]  the film's frame rate (the document's fps, else 24)\n"
+      "       any format:  [--report]  prints what the export cannot carry of the document instead of\n"
+      "                    the text (the text still goes to OUT)\n"
       "  --explain prints the breakdown lines instead of the command (the command still goes to OUT).\n"
       "  A filter graph too long for a command line is written beside the output video, as the\n"
       "  command's -filter_complex_script names it.";
@@ -34,6 +37,7 @@ struct ExportRequest
     std::string document;
     std::optional<std::string> outputPath;
     bool explain = false;
+    bool report = false;
     exporters::FfmpegOptions ffmpeg;
     std::optional<double> fps;
 };
@@ -60,6 +64,8 @@ Result<ExportRequest> parseRequest(const Args &args)
             request.format = *given;
         } else if (arg == "-o") {
             request.outputPath = *given;
+        } else if (arg == "--report") {
+            request.report = true;
         } else if (arg == "--explain") {
             request.explain = ffmpegOnly = true;
         } else if (arg == "--no-cuts") {
@@ -190,6 +196,15 @@ int runExport(const Args &args)
         std::fprintf(stderr, "Wrote the filter graph to %s\n",
                      exporters::printableLine(ffmpeg.filterScript->fileName).c_str());
     }
+    if (request->report) {
+        std::vector<std::string> losses
+            = exporters::exportLosses(exporters::lossFormatOf(request->format), project,
+                                      request->ffmpeg.includeSkipsAsHardCuts.value_or(true));
+        // Cue labels are the document's text: one terminal line each, without control characters.
+        for (std::string &line : losses)
+            line = exporters::printableLine(line);
+        std::fputs(exporters::formatLossReport(losses).c_str(), stdout);
+    }
     if (request->explain) {
         for (const auto &line : ffmpeg.explanation)
             std::printf("%s\n", exporters::printableLine(line).c_str());
@@ -198,6 +213,8 @@ int runExport(const Args &args)
         if (!request->outputPath)
             return 0;
     }
+    if (request->report && !request->outputPath)
+        return 0;
     if (request->outputPath) {
         if (Status written = writeOutput(*request->outputPath, *output, request->document); !written)
             return failure(written.error());

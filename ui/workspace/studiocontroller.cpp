@@ -222,8 +222,10 @@ void StudioController::onUpdateSubtitleTimes(const std::string &lineId, double s
 {
     if (!std::isfinite(startMs) || !std::isfinite(endMs) || startMs < 0 || endMs < startMs)
         return;
-    if (m_tracks.updateActiveLineTimes(lineId, startMs, endMs))
+    if (m_tracks.updateActiveLineTimes(lineId, startMs, endMs)) {
+        trackEvent("subtitles_synced", {{"lines", 1}});
         Q_EMIT subtitlesChanged();
+    }
 }
 
 void StudioController::onSelectSubtitleTrack(const std::optional<std::string> &id)
@@ -431,6 +433,18 @@ void StudioController::onSetOutPointMs(std::optional<double> timeMs)
 {
     m_points.outMs = timeMs;
     Q_EMIT layoutChanged();
+}
+
+void StudioController::setAnalytics(UsageAnalytics *analytics)
+{
+    m_analytics = analytics;
+    trackEvent("session_start");
+}
+
+void StudioController::trackEvent(const std::string &type, const model::Json &members)
+{
+    if (m_analytics)
+        m_analytics->trackEvent(type, members);
 }
 
 // ---- notifications --------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "ui/workspace/core/projecthistory.h"
 #include "ui/workspace/core/studiolayout.h"
 #include "ui/workspace/core/toastqueue.h"
+#include "ui/workspace/core/usageanalytics.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/draftautosave.h"
 #include "ui/workspace/playbackport.h"
@@ -43,7 +44,8 @@ enum class StudioDialog {
     IssueReport,
     CommandPalette,
     Shortcuts,
-    About
+    About,
+    Render // the studio's own hard-burn render of the opened video
 };
 
 // A notification: text, "info", "success", "warning" or "error", and an optional action button.
@@ -70,6 +72,12 @@ public:
     ~StudioController() override;
 
     void setDialogs(StudioDialogs *dialogs) { m_dialogs = dialogs; }
+    // The local usage log (not owned); recording starts with "session_start".
+    void setAnalytics(UsageAnalytics *analytics);
+    // Records a usage event when there is a log and it is switched on.
+    void trackEvent(const std::string &type, const model::Json &members = model::Json::object());
+    // The host's commands (the player installs), or null without a host.
+    bridge::HostChannel *host() const { return m_host; }
 
     // --- The local store: drafts, the media cache, playback checkpoints, remembered choices.
     // Once, at start: keeps work in `store` from now on and offers the draft found there.
@@ -286,8 +294,9 @@ private:
     void subtitlesMoved();
 
     std::unique_ptr<PlaybackPort> m_playback;
-    bridge::HostChannel *m_host; // not owned
-    StudioDialogs *m_dialogs;    // not owned
+    bridge::HostChannel *m_host;           // not owned
+    UsageAnalytics *m_analytics = nullptr; // not owned
+    StudioDialogs *m_dialogs;              // not owned
     ToastQueue m_toasts;
     std::map<std::string, std::function<void()>> m_toastActions;
     QTimer m_toastExpiry;

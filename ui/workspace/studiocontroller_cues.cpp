@@ -37,6 +37,7 @@ void StudioController::appendCue(const model::Cue &cue, const std::string &label
     cues.push_back(cue);
     next.setCues(std::move(cues));
     setProject(std::move(next), label);
+    trackEvent("cue_created", {{"type", cue.type()}, {"action", cue.action()}});
 }
 
 void StudioController::onAddQuickCue(const QuickCueRequest &request)
@@ -149,8 +150,12 @@ void StudioController::onAddCues(const std::vector<model::Cue> &added)
     for (const model::Cue &cue : added)
         if (finiteTimes(cue))
             cues.push_back(cue);
+    const std::size_t before = project().cues().size();
     next.setCues(std::move(cues));
     setProject(std::move(next));
+    for (std::size_t i = before; i < project().cues().size(); ++i)
+        trackEvent("cue_created",
+                   {{"type", project().cues()[i].type()}, {"action", project().cues()[i].action()}});
 }
 
 } // namespace veilcast::workspace

@@ -11,11 +11,13 @@
 #include "ui/workspace/widgets/keyboardhandler.h"
 #include "ui/workspace/widgets/persistencebindings.h"
 #include "ui/workspace/widgets/studiobindings.h"
+#include "ui/workspace/widgets/studiodialoghost.h"
+#include "ui/workspace/widgets/studiomenubar.h"
 #include "ui/workspace/widgets/timelinedivider.h"
 #include "ui/workspace/widgets/toaststack.h"
+#include "ui/workspace/widgets/toolsmenu.h"
 
 #include <QActionGroup>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -58,6 +60,10 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+
+    m_tools = new ToolsMenu(controller, this);
+    m_studioBar = new StudioMenuBar(controller, *m_tools, area);
+    column->addWidget(m_studioBar);
 
     auto *pictureRow = new QHBoxLayout;
     pictureRow->setContentsMargins(0, 0, 0, 0);
@@ -103,13 +109,17 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 
     buildMenus();
     controller.setDialogs(&m_dialogs);
+    controller.setAnalytics(&m_analytics);
     new KeyboardHandler(controller, *this); // owned by the window
+    m_dialogHost = new StudioDialogHost(controller, *this,
+                                        StudioLogs{m_controller.keyValueStore(), m_analytics, m_errors});
     bindViewport(controller, *m_viewport);
     bindTransport(controller, *m_transport);
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
     bindTimeline(controller, *m_timeline);
     bindDraftOffer(controller, *this);
+    bindAutosaveStatus(controller, *m_studioBar);
     bindUnsavedWork(controller, *this);
     bindResumePrompt(controller, *m_viewport);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
@@ -131,21 +141,13 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 MainWindow::~MainWindow()
 {
     m_controller.setDialogs(nullptr);
+    m_controller.setAnalytics(nullptr);
 }
 
 void MainWindow::buildMenus()
 {
     // The keys are the key table's: menu entries name them but hold no shortcuts of their own.
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Open Video…"), &m_controller, &StudioController::onOpenVideoFile);
-    file->addAction(QStringLiteral("Import Censor Rules (.json)…"), &m_controller,
-                    &StudioController::onImportJson);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Save\tCtrl+S"), &m_controller, &StudioController::onSave);
-    file->addAction(QStringLiteral("Export .censor.json…"), &m_controller, &StudioController::onExportJson);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Load Interactive Demo Video"), &m_controller,
-                    &StudioController::onLoadDemo);
+    menuBar()->addMenu(m_tools);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction *undo = edit->addAction(QStringLiteral("Undo\tCtrl+Z"), &m_controller, &StudioController::onUndo);
@@ -185,6 +187,7 @@ void MainWindow::applyLayout()
     const StudioLayout &layout = m_controller.layout();
     const std::string &mode = m_controller.settings().mode;
     menuBar()->setVisible(layout.showsMenuBar());
+    m_studioBar->setVisible(layout.showsMenuBar());
     m_visibilityButton->setVisible(layout.showsVisibilityButton());
     m_visibilityButton->setText(QString::fromStdString(layout.visibilityButtonText()));
     m_visibilityButton->adjustSize();
@@ -295,12 +298,7 @@ void MainWindow::dropEvent(QDropEvent *event)
             files << path;
             continue;
         }
-        QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-        QStringList inFolder;
-        while (it.hasNext())
-            inFolder << it.next();
-        inFolder.sort();
-        files << inFolder;
+        files << filesInFolder(path);
     }
     if (files.isEmpty())
         return;

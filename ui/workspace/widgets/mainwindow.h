@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/workspace/core/errortelemetry.h"
+#include "ui/workspace/core/usageanalytics.h"
 #include "ui/workspace/widgets/nativedialogs.h"
 
 #include <QMainWindow>
@@ -22,8 +24,11 @@ namespace veilcast::workspace {
 
 class DropOverlay;
 class StudioController;
+class StudioDialogHost;
+class StudioMenuBar;
 class TimelineDivider;
 class ToastStack;
+class ToolsMenu;
 
 // The studio's one window: a composition root that lays out the views, binds them to the
 // controller, follows the controller's layout and takes files dropped anywhere on it.
@@ -48,6 +53,11 @@ public:
     playback::TransportBar *transport() const { return m_transport; }
     playback::CueInspector *inspector() const { return m_inspector; }
     timeline::Timeline *timeline() const { return m_timeline; }
+    StudioMenuBar *studioMenuBar() const { return m_studioBar; }
+    ToolsMenu *toolsMenu() const { return m_tools; }
+    StudioDialogHost *dialogHost() const { return m_dialogHost; }
+    UsageAnalytics &analytics() { return m_analytics; }
+    ErrorTelemetry &errors() { return m_errors; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -68,6 +78,10 @@ private:
 
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
+    // The local usage log over the studio's store.
+    UsageAnalytics m_analytics{m_controller.keyValueStore(), systemLogEnvironment()};
+    // The last uncaught errors, for issue reports.
+    ErrorTelemetry m_errors{m_controller.keyValueStore(), systemLogEnvironment()};
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;
@@ -75,6 +89,9 @@ private:
     timeline::Timeline *m_timeline = nullptr;
     playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
+    ToolsMenu *m_tools = nullptr;
+    StudioMenuBar *m_studioBar = nullptr;
+    StudioDialogHost *m_dialogHost = nullptr;
     ToastStack *m_toasts = nullptr;
     DropOverlay *m_dropOverlay = nullptr;
     int m_dragDepth = 0; // enters minus leaves of the drag over the window

@@ -2,6 +2,7 @@
 
 #include "ui/subtitles/core/mediaextensions.h"
 
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QStringList>
@@ -45,6 +46,16 @@ std::optional<QString> NativeDialogs::chooseDocumentSaveFile(const QString &sugg
                           + QLatin1Char('/') + suggestedName;
     return chosen(QFileDialog::getSaveFileName(&m_window, QStringLiteral("Save Censor Rules"), start,
                                                QStringLiteral("Censor documents (*.censor.json *.json)")));
+}
+
+QStringList filesInFolder(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
 }
 
 } // namespace veilcast::workspace

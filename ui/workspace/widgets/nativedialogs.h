@@ -2,6 +2,8 @@
 
 #include "ui/workspace/studiodialogs.h"
 
+#include <QStringList>
+
 class QWidget;
 
 namespace veilcast::workspace {
@@ -21,5 +23,8 @@ public:
 private:
     QWidget &m_window;
 };
+
+// Every file of a folder, sub-folders included, sorted: what opening or dropping a folder reads.
+QStringList filesInFolder(const QString &folder);
 
 } // namespace veilcast::workspace

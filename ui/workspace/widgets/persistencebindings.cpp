@@ -4,6 +4,7 @@
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/draftrestoredialog.h"
 #include "ui/workspace/widgets/resumeprompt.h"
+#include "ui/workspace/widgets/studiomenubar.h"
 #include "ui/workspace/widgets/unsavedworkdialog.h"
 
 #include <QPointer>
@@ -38,6 +39,25 @@ void bindDraftOffer(StudioController &controller, QWidget &window)
         QTimer::singleShot(0, dialog, &QDialog::open);
     };
     QObject::connect(&controller, &StudioController::draftChanged, &window, follow);
+    follow();
+}
+
+void bindAutosaveStatus(StudioController &controller, StudioMenuBar &bar)
+{
+    auto follow = [&controller, &bar] {
+        switch (controller.draftSaveStatus()) {
+        case DraftAutosave::SaveStatus::Idle:
+            bar.setAutosaveStatus("idle");
+            break;
+        case DraftAutosave::SaveStatus::Saving:
+            bar.setAutosaveStatus("saving");
+            break;
+        case DraftAutosave::SaveStatus::Saved:
+            bar.setAutosaveStatus("saved");
+            break;
+        }
+    };
+    QObject::connect(&controller, &StudioController::draftChanged, &bar, follow);
     follow();
 }
 
