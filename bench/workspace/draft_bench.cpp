@@ -69,7 +69,7 @@ void BM_DraftHandOver(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DraftHandOver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftHandOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The whole write as the writer thread does it: serialise and commit to veilcast.db (WAL).
 void BM_DraftWriteToStore(benchmark::State &state)

@@ -58,6 +58,28 @@ TEST(DraftRecord, StoredTextKeepsTheMembersInOrderAndLeavesEmptyOnesOut)
     EXPECT_EQ(back->videoFilename, "Film.mkv");
 }
 
+TEST(DraftRecord, AwkwardTextAndNumbersComeBackAsTheyWere)
+{
+    DraftRecord draft;
+    draft.project = projectWith(R"({"title":"Quote \" and back\\slash","extra":[1.5,null,true]})", "[]");
+    const std::vector<std::string> texts{"line\nbreak\ttab\r", std::string("nul\0bell\x07", 9), "Ünïcödé ✓ 🎬",
+                                         "</script> & 'single'", ""};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        draft.subtitles.push_back(
+            {texts[i], 0.25 * static_cast<double>(i), 1e17 + static_cast<double>(i), texts[i]});
+    draft.videoFilename = "bad \xff\xfe utf-8.mkv";
+    draft.currentTimeMs = -0.0;
+    const std::string text = draftToJson(draft);
+    Result<DraftRecord> back = parseDraft(text);
+    ASSERT_TRUE(back.ok()) << back.error() << "\n" << text;
+    EXPECT_EQ(back->project, draft.project);
+    EXPECT_EQ(back->subtitles, draft.subtitles);
+    EXPECT_EQ(back->videoFilename, "bad \xEF\xBF\xBD\xEF\xBF\xBD utf-8.mkv"); // replaced, not lost
+    EXPECT_NE(text.find(R"("startMs":0.25)"), std::string::npos);
+    EXPECT_NE(text.find(R"("currentTimeMs":0,)"), std::string::npos);
+    EXPECT_NE(text.find(R"("extra":[1.5,null,true])"), std::string::npos);
+}
+
 TEST(DraftRecord, OnlyAProjectWithACueListIsValid)
 {
     const std::vector<std::pair<const char *, bool>> cases{

@@ -105,6 +105,7 @@ void StudioController::restoreDraft(DraftRecord draft, const std::optional<QStri
         useMedia(*mediaPath, true, false, position);
         m_bridge->noteMediaOpenedElsewhere(mediaPath->toStdString(), project().title(),
                                            project().sourceFile());
+        Q_EMIT mediaChanged();
         if (m_autosave)
             m_autosave->cacheMedia(*mediaPath);
         notify(QStringLiteral("Restored full session with video and %1 cues").arg(count), "success");

@@ -46,6 +46,7 @@ void StudioController::openSingleFile(const QString &path)
         const QFileInfo info(path);
         m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
                                            info.fileName().toStdString());
+        Q_EMIT mediaChanged(); // the disk video is known now
         if (m_autosave)
             m_autosave->cacheMedia(path);
         notify(QStringLiteral("Loaded media: %1").arg(QFileInfo(path).fileName()), "success");
@@ -58,6 +59,7 @@ void StudioController::openMedia(const QString &path)
     const QFileInfo info(path);
     m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
                                        info.fileName().toStdString());
+    Q_EMIT mediaChanged(); // the disk video is known now
 }
 
 void StudioController::useMedia(const QString &path, bool fromDisk, bool renameProject, double startMs)
@@ -188,6 +190,7 @@ void StudioController::onLoadDemo()
         setSubtitleTracks(std::move(tracks));
         // The demo has no companion on disk: saving asks where.
         m_bridge->noteMediaOpenedElsewhere({}, project().title(), project().sourceFile());
+        Q_EMIT mediaChanged(); // no disk video any more
     });
 }
 

@@ -1,7 +1,9 @@
 #include "ui/workspace/core/draftrecord.h"
 
 #include "ui/model/json.h"
+#include "ui/subtitles/core/textencoding.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace veilcast::workspace {
@@ -9,24 +11,6 @@ namespace veilcast::workspace {
 using model::Json;
 
 namespace {
-
-Json lineToJson(const subtitles::SubtitleCue &line)
-{
-    Json json = Json::object();
-    json["id"] = line.id;
-    json["startMs"] = model::jsonNumber(line.startMs);
-    json["endMs"] = model::jsonNumber(line.endMs);
-    json["text"] = line.text;
-    return json;
-}
-
-Json linesToJson(const subtitles::SubtitleList &lines)
-{
-    Json list = Json::array();
-    for (const subtitles::SubtitleCue &line : lines)
-        list.push_back(lineToJson(line));
-    return list;
-}
 
 subtitles::SubtitleList linesFromJson(const Json &list)
 {
@@ -42,6 +26,107 @@ subtitles::SubtitleList linesFromJson(const Json &list)
     return lines;
 }
 
+std::size_t subtitleLineCount(const std::vector<subtitles::SubtitleTrack> &tracks)
+{
+    std::size_t count = 0;
+    for (const subtitles::SubtitleTrack &track : tracks)
+        count += track.cues.size();
+    return count;
+}
+
+// Compact JSON into a string, as the JSON library would write it (whole numbers without a
+// point, invalid UTF-8 replaced), without building a tree for the record's own members.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(std::string &out)
+        : m_out(out)
+        , m_serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                       Json::error_handler_t::replace)
+    {}
+
+    void value(const Json &json) { m_serializer.dump(json, false, false, 0); }
+
+    void string(std::string_view text)
+    {
+        if (!subtitles::isStrictUtf8(text)) {
+            value(Json(std::string(text)));
+            return;
+        }
+        static const char *const kHex = "0123456789abcdef";
+        m_out += '"';
+        for (const char c : text) {
+            switch (c) {
+            case '"':
+                m_out += "\\\"";
+                break;
+            case '\\':
+                m_out += "\\\\";
+                break;
+            case '\n':
+                m_out += "\\n";
+                break;
+            case '\r':
+                m_out += "\\r";
+                break;
+            case '\t':
+                m_out += "\\t";
+                break;
+            case '\b':
+                m_out += "\\b";
+                break;
+            case '\f':
+                m_out += "\\f";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    m_out += "\\u00";
+                    m_out += kHex[(c >> 4) & 0xf];
+                    m_out += kHex[c & 0xf];
+                } else {
+                    m_out += c;
+                }
+            }
+        }
+        m_out += '"';
+    }
+
+    void number(double number)
+    {
+        // Whole values as integers, as the document writes them.
+        if (std::isfinite(number) && number == std::floor(number) && std::abs(number) < 9.0e15) {
+            char digits[32];
+            const auto end
+                = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(number)).ptr;
+            m_out.append(digits, end);
+        } else {
+            value(Json(number));
+        }
+    }
+
+    void lines(const subtitles::SubtitleList &list)
+    {
+        m_out += '[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const subtitles::SubtitleCue &line = list[i];
+            m_out += i ? ",{\"id\":" : "{\"id\":";
+            string(line.id);
+            m_out += ",\"startMs\":";
+            number(line.startMs);
+            m_out += ",\"endMs\":";
+            number(line.endMs);
+            m_out += ",\"text\":";
+            string(line.text);
+            m_out += '}';
+        }
+        m_out += ']';
+    }
+
+private:
+    std::string &m_out;
+    nlohmann::detail::serializer<Json> m_serializer;
+};
+
 // A member that is not a boolean reads as false.
 bool boolAt(const Json &object, const char *key)
 {
@@ -51,33 +136,72 @@ bool boolAt(const Json &object, const char *key)
 
 } // namespace
 
+// The record is written straight into one string: a busy session's draft is megabytes, and
+// building it as a JSON tree first (copying every cue) would cost several times the writing.
 std::string draftToJson(const DraftRecord &draft)
 {
-    Json root = Json::object();
-    root["project"] = draft.project.toJson();
-    if (!draft.subtitles.empty())
-        root["subtitles"] = linesToJson(draft.subtitles);
-    root["savedAt"] = draft.savedAt;
-    root["currentTimeMs"] = model::jsonNumber(std::isfinite(draft.currentTimeMs) ? draft.currentTimeMs : 0);
-    root["hasVideoInIDB"] = draft.hasVideoInIDB;
-    if (!draft.videoFilename.empty())
-        root["videoFilename"] = draft.videoFilename;
-    if (!draft.subtitleTracks.empty()) {
-        Json tracks = Json::array();
-        for (const subtitles::SubtitleTrack &track : draft.subtitleTracks) {
-            Json json = Json::object();
-            json["id"] = track.id;
-            json["label"] = track.label;
-            json["cues"] = linesToJson(track.cues);
-            json["isActive"] = track.isActive;
-            tracks.push_back(std::move(json));
+    std::string out;
+    out.reserve(256 + draft.project.cues().size() * 400
+                + (draft.subtitles.size() + subtitleLineCount(draft.subtitleTracks)) * 120);
+    JsonWriter writer(out);
+    // The document's own members in its order, the cue list written from the cues themselves.
+    model::Project shell = draft.project;
+    shell.setCues({});
+    const Json members = shell.toJson();
+    out += "{\"project\":{";
+    bool first = true;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (!first)
+            out += ',';
+        first = false;
+        writer.string(it.key());
+        out += ':';
+        if (it.key() != "cues") {
+            writer.value(it.value());
+            continue;
         }
-        root["subtitleTracks"] = std::move(tracks);
+        out += '[';
+        for (std::size_t i = 0; i < draft.project.cues().size(); ++i) {
+            if (i)
+                out += ',';
+            writer.value(draft.project.cues()[i].json());
+        }
+        out += ']';
     }
-    if (draft.activeTrackId)
-        root["activeTrackId"] = *draft.activeTrackId;
-    // Invalid UTF-8 in a hand-made name must not cost the draft.
-    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '}';
+    if (!draft.subtitles.empty()) {
+        out += ",\"subtitles\":";
+        writer.lines(draft.subtitles);
+    }
+    out += ",\"savedAt\":";
+    out += std::to_string(draft.savedAt);
+    out += ",\"currentTimeMs\":";
+    writer.number(std::isfinite(draft.currentTimeMs) ? draft.currentTimeMs : 0);
+    out += draft.hasVideoInIDB ? ",\"hasVideoInIDB\":true" : ",\"hasVideoInIDB\":false";
+    if (!draft.videoFilename.empty()) {
+        out += ",\"videoFilename\":";
+        writer.string(draft.videoFilename);
+    }
+    if (!draft.subtitleTracks.empty()) {
+        out += ",\"subtitleTracks\":[";
+        for (std::size_t i = 0; i < draft.subtitleTracks.size(); ++i) {
+            const subtitles::SubtitleTrack &track = draft.subtitleTracks[i];
+            out += i ? ",{\"id\":" : "{\"id\":";
+            writer.string(track.id);
+            out += ",\"label\":";
+            writer.string(track.label);
+            out += ",\"cues\":";
+            writer.lines(track.cues);
+            out += track.isActive ? ",\"isActive\":true}" : ",\"isActive\":false}";
+        }
+        out += ']';
+    }
+    if (draft.activeTrackId) {
+        out += ",\"activeTrackId\":";
+        writer.string(*draft.activeTrackId);
+    }
+    out += '}';
+    return out;
 }
 
 Result<DraftRecord> parseDraft(std::string_view text)

@@ -38,6 +38,8 @@ namespace veilcast::workspace {
 MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(controller)
+    , m_analytics(controller.keyValueStore(), systemLogEnvironment())
+    , m_errors(controller.keyValueStore(), systemLogEnvironment())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromUtf8(identity::kWindowTitle));

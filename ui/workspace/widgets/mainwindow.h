@@ -79,9 +79,9 @@ private:
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
     // The local usage log over the studio's store.
-    UsageAnalytics m_analytics{m_controller.keyValueStore(), systemLogEnvironment()};
+    UsageAnalytics m_analytics;
     // The last uncaught errors, for issue reports.
-    ErrorTelemetry m_errors{m_controller.keyValueStore(), systemLogEnvironment()};
+    ErrorTelemetry m_errors;
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;
