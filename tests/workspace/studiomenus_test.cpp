@@ -338,7 +338,13 @@ TEST(IssueReportDialog, BlankReportsAreNotStoredAndTheTrackerGetsTheMarkdown)
     report->descriptionField()->setPlainText(QStringLiteral("Skips late"));
     EXPECT_FALSE(report->submit()); // only blanks as the title
     EXPECT_FALSE(report->showsRecorded());
+    // The session moves on while the form is open: the form starts again with fresh diagnostics.
+    report->titleField()->setText(QStringLiteral("Draft"));
+    studio.controller->onSetMode("studio");
+    EXPECT_TRUE(report->titleField()->text().isEmpty());
+    EXPECT_TRUE(report->summaryLine()->text().contains("Mode: studio"));
     report->titleField()->setText(QStringLiteral(" Skip too late "));
+    report->descriptionField()->setPlainText(QStringLiteral("Skips late"));
     ASSERT_TRUE(report->submit());
     EXPECT_TRUE(report->showsRecorded());
     QString opened;

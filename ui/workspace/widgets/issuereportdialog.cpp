@@ -147,6 +147,17 @@ IssueReportDialog::IssueReportDialog(model::Json diagnostics, KeyValueStore &sto
     refreshSummary();
 }
 
+void IssueReportDialog::restart(model::Json diagnostics)
+{
+    m_diagnostics = std::move(diagnostics);
+    m_title->clear();
+    m_description->clear();
+    m_email->clear();
+    m_copy->setText(QStringLiteral("Copy"));
+    m_pages->setCurrentIndex(0);
+    refreshSummary();
+}
+
 void IssueReportDialog::setCategory(const std::string &id)
 {
     const int index = m_category->findData(QString::fromStdString(id));
