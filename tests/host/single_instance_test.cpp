@@ -170,23 +170,33 @@ TEST_F(TwoStarts, WithoutAPrivateFolderTheStudioStartsAnywayWithOneWarning)
     m_running.push_back(std::move(process));
 }
 
-TEST(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
+// A running instance listening in a runtime folder of its own, and the starts it has heard.
+class HandOverSocket : public ::testing::Test
 {
-    int argc = 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, nullptr);
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
+        ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
+        ASSERT_TRUE(first.listen());
+        QObject::connect(&first, &host::SingleInstance::startReceived,
+                         [this](const host::HandOver &start) { heard.push_back(start.arguments); });
+    }
+
+    int m_argc = 0;
+    std::unique_ptr<QCoreApplication> m_app;
     TempDir runtime;
-    host::SingleInstance first(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
-    ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
-    ASSERT_TRUE(first.listen());
+    host::SingleInstance first{QString::fromStdString(runtime.path().string()), QStringLiteral("k")};
+    std::vector<QStringList> heard;
+};
+
+TEST_F(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
+{
     EXPECT_EQ(first.serverPath().toStdString(), (runtime.path() / "k.socket").string());
     host::SingleInstance second(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
     EXPECT_EQ(second.acquire(), host::SingleInstance::Claim::AnotherRuns);
 
-    std::vector<QStringList> heard;
-    QObject::connect(&first, &host::SingleInstance::startReceived,
-                     [&](const host::HandOver &start) { heard.push_back(start.arguments); });
     std::thread sender([&] {
         EXPECT_TRUE(second.handOver({QStringLiteral("/"), {QStringLiteral("a.mkv")}}));
     });
@@ -199,21 +209,10 @@ TEST(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
     EXPECT_EQ(heard[0], QStringList{QStringLiteral("a.mkv")});
 }
 
-TEST(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
+TEST_F(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "only root can speak as another user";
-    int argc = 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, nullptr);
-    TempDir runtime;
-    host::SingleInstance first(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
-    ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
-    ASSERT_TRUE(first.listen());
-    std::vector<QStringList> heard;
-    QObject::connect(&first, &host::SingleInstance::startReceived,
-                     [&](const host::HandOver &start) { heard.push_back(start.arguments); });
     // Folder and socket opened to everyone, as a careless umask or a shared folder would: only the
     // check of the peer's user id stands between another user and the running studio.
     ::chmod(runtime.path().c_str(), 0777);
