@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace veilcast;
 using veilcast::testsupport::TempDir;
 
@@ -37,6 +39,36 @@ TEST(Cli, DocCommands)
     EXPECT_EQ(rejected.err, "Invalid .censor.json format: Missing metadata or cues array.\n");
     EXPECT_EQ(cli({"doc", "format", good}).out,
               "{\n  \"metadata\": {\n    \"title\": 1\n  },\n  \"cues\": []\n}\n");
+}
+
+// An output name that FFmpeg would take for a protocol names a local file: the video writers never
+// reach the network or another protocol, whatever they are told to write.
+TEST(Cli, VideoWritersTakeTheirOutputNameAsALocalFile)
+{
+    TempDir dir;
+    const QString cwd = QString::fromStdString(dir.path().string());
+    std::filesystem::create_directories(dir.path() / "tcp:" / "127.0.0.1:9");
+    dir.write("film.censor.json", model::serializeProject(model::demoProject()));
+    struct Case
+    {
+        QStringList args;
+        const char *written;
+    };
+    const Case cases[] = {
+        {{"demo", "-o", "concat:film.mkv", "--length", "1"}, "concat:film.mkv"},
+        {{"demo", "-o", "tcp://127.0.0.1:9/demo.mkv", "--length", "1"}, "tcp:/127.0.0.1:9/demo.mkv"},
+        {{"render", "concat:film.mkv", "--doc", "film.censor.json", "-o", "tcp://127.0.0.1:9/out.mkv"},
+         "tcp:/127.0.0.1:9/out.mkv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        auto run = cli(c.args, cwd);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(dir.path() / c.written, missing);
+        EXPECT_FALSE(missing) << c.written << ": " << missing.message();
+        EXPECT_GT(size, 1000u);
+    }
 }
 
 TEST(Cli, HostAndLaunchScan)

@@ -100,6 +100,12 @@ TEST(Edl, FramesCountAtTheFilmsRateAndTheEventsStopAt999)
     doc.setMetadataMember("fps", 30);
     EXPECT_TRUE(contains(*generateCmxEdl(doc), "00:00:01:15 00:00:02:00")); // the film's own rate
     EXPECT_TRUE(contains(*generateCmxEdl(doc, 25), "00:00:01:12 00:00:02:00"));
+    // Frames have two digits in a time code: a rate that needs three is refused, not written.
+    EXPECT_TRUE(contains(*generateCmxEdl(doc, 99), "00:00:01:49 00:00:02:00"));
+    doc.setMetadataMember("fps", 120);
+    EXPECT_EQ(generateCmxEdl(doc).error(), "An edit decision list counts at most 99 frames a second in its "
+                                           "time codes, and this film runs at 120.");
+    doc.setMetadataMember("fps", 30);
 
     std::vector<Cue> many(1000, half);
     auto refused = generateCmxEdl(project(many));

@@ -8,7 +8,12 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -165,23 +170,33 @@ TEST_F(TwoStarts, WithoutAPrivateFolderTheStudioStartsAnywayWithOneWarning)
     m_running.push_back(std::move(process));
 }
 
-TEST(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
+// A running instance listening in a runtime folder of its own, and the starts it has heard.
+class HandOverSocket : public ::testing::Test
 {
-    int argc = 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, nullptr);
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
+        ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
+        ASSERT_TRUE(first.listen());
+        QObject::connect(&first, &host::SingleInstance::startReceived,
+                         [this](const host::HandOver &start) { heard.push_back(start.arguments); });
+    }
+
+    int m_argc = 0;
+    std::unique_ptr<QCoreApplication> m_app;
     TempDir runtime;
-    host::SingleInstance first(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
-    ASSERT_EQ(first.acquire(), host::SingleInstance::Claim::Owned);
-    ASSERT_TRUE(first.listen());
+    host::SingleInstance first{QString::fromStdString(runtime.path().string()), QStringLiteral("k")};
+    std::vector<QStringList> heard;
+};
+
+TEST_F(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
+{
     EXPECT_EQ(first.serverPath().toStdString(), (runtime.path() / "k.socket").string());
     host::SingleInstance second(QString::fromStdString(runtime.path().string()), QStringLiteral("k"));
     EXPECT_EQ(second.acquire(), host::SingleInstance::Claim::AnotherRuns);
 
-    std::vector<QStringList> heard;
-    QObject::connect(&first, &host::SingleInstance::startReceived,
-                     [&](const host::HandOver &start) { heard.push_back(start.arguments); });
     std::thread sender([&] {
         EXPECT_TRUE(second.handOver({QStringLiteral("/"), {QStringLiteral("a.mkv")}}));
     });
@@ -192,6 +207,44 @@ TEST(HandOverSocket, LivesInThePrivateFolderAndHearsOnlyItsOwnUser)
     sender.join();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], QStringList{QStringLiteral("a.mkv")});
+}
+
+TEST_F(HandOverSocket, AStartOfAnotherUserIsNotHeardEvenWhereItCanConnect)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can speak as another user";
+    // Folder and socket opened to everyone, as a careless umask or a shared folder would: only the
+    // check of the peer's user id stands between another user and the running studio.
+    ::chmod(runtime.path().c_str(), 0777);
+    const std::string socketPath = first.serverPath().toStdString();
+    ::chmod(socketPath.c_str(), 0777);
+    const QByteArray line = host::encodeHandOver({QStringLiteral("/"), {QStringLiteral("evil.mkv")}});
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Another user: connect and send a start, then report whether both went through.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(3);
+        ::_exit(::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size() ? 0 : 4);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user reached the socket and sent its start";
+    clock.restart();
+    while (clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace

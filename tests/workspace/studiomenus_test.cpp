@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,7 +48,10 @@ struct Studio
         fake = owned.get();
         controller = std::make_unique<StudioController>(std::move(owned));
         window = std::make_unique<MainWindow>(*controller);
-        window->show();
+        // The pointer away from where pop-ups open: on a display, a row under it is selected.
+        QCursor::setPos(QPoint(0, 0));
+        // As the studio starts: shown, raised and given the keyboard (on X11 as offscreen).
+        window->bringToFront();
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -176,6 +180,8 @@ TEST(ToolsMenu, EntriesOpenTheirDialogsAndTheMenuBarCarriesTheMenu)
         studio.controller->closeDialog(dialog);
     }
     EXPECT_EQ(menu->entry("Open Video File...")->text(), "Open Video File...\tMP4 / WebM");
+    // Shown as written: no letter of "Subtitles & Sync" turns into an accelerator.
+    EXPECT_EQ(menu->entry("Subtitles & Sync")->iconText(), "Subtitles & Sync");
 }
 
 TEST(CommandPalette, KeysFilterWrapRunAndClose)
@@ -332,7 +338,13 @@ TEST(IssueReportDialog, BlankReportsAreNotStoredAndTheTrackerGetsTheMarkdown)
     report->descriptionField()->setPlainText(QStringLiteral("Skips late"));
     EXPECT_FALSE(report->submit()); // only blanks as the title
     EXPECT_FALSE(report->showsRecorded());
+    // The session moves on while the form is open: the form starts again with fresh diagnostics.
+    report->titleField()->setText(QStringLiteral("Draft"));
+    studio.controller->onSetMode("studio");
+    EXPECT_TRUE(report->titleField()->text().isEmpty());
+    EXPECT_TRUE(report->summaryLine()->text().contains("Mode: studio"));
     report->titleField()->setText(QStringLiteral(" Skip too late "));
+    report->descriptionField()->setPlainText(QStringLiteral("Skips late"));
     ASSERT_TRUE(report->submit());
     EXPECT_TRUE(report->showsRecorded());
     QString opened;

@@ -28,6 +28,12 @@ void StudioController::openSingleFile(const QString &path)
         openDocumentFile(path);
     else {
         useMedia(path, true);
+        const QFileInfo info(path);
+        m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
+                                           info.fileName().toStdString());
+        Q_EMIT mediaChanged(); // the disk video is known now
+        if (m_autosave)
+            m_autosave->cacheMedia(path);
         notify(QStringLiteral("Loaded media: %1").arg(QFileInfo(path).fileName()), "success");
     }
 }
@@ -35,19 +41,23 @@ void StudioController::openSingleFile(const QString &path)
 void StudioController::openMedia(const QString &path)
 {
     useMedia(path, true);
+    const QFileInfo info(path);
+    m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
+                                       info.fileName().toStdString());
+    Q_EMIT mediaChanged(); // the disk video is known now
 }
 
-void StudioController::useMedia(const QString &path, bool fromDisk)
+void StudioController::useMedia(const QString &path, bool fromDisk, bool renameProject, double startMs)
 {
     m_mediaSource = path;
-    m_diskVideoPath = fromDisk ? path : QString();
+    m_reopenFilename.reset();
     m_reportedFailure = false;
     m_durationMs = 0;
     const QFileInfo info(path);
     model::Project next = project();
     next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
     // The player starts as soon as the media can play (the pending autoplay).
-    m_playback->openMedia(path.toStdString(), 0);
+    m_playback->openMedia(path.toStdString(), startMs);
     if (!m_frames) {
         m_frames = std::make_unique<media::FrameRequester>();
         m_frames->setWakeCallback([this] {
@@ -56,7 +66,8 @@ void StudioController::useMedia(const QString &path, bool fromDisk)
         });
     }
     m_frames->setSource(path.toStdString());
-    setProject(std::move(next));
+    if (renameProject)
+        setProject(std::move(next));
     Q_EMIT mediaChanged();
     Q_EMIT playbackChanged();
     // After the player has the file, so the picture never waits for the waveform.
@@ -152,6 +163,9 @@ void StudioController::onLoadDemo()
         std::vector<subtitles::SubtitleTrack> tracks;
         tracks.push_back({"track-demo", "English (Demo)", subtitles::demoSubtitles(), true});
         setSubtitleTracks(std::move(tracks));
+        // The demo has no companion on disk: saving asks where.
+        m_bridge->noteMediaOpenedElsewhere({}, project().title(), project().sourceFile());
+        Q_EMIT mediaChanged(); // no disk video any more
     });
 }
 
@@ -173,49 +187,45 @@ void StudioController::onImportJson()
 
 void StudioController::onExportJson()
 {
+    exportJson();
+}
+
+bool StudioController::exportJson()
+{
     if (!m_dialogs)
-        return;
+        return false;
     const std::optional<QString> path = m_dialogs->chooseDocumentSaveFile(
         QString::fromStdString(model::downloadFileName(project().title())));
     if (!path)
-        return;
+        return false;
     QSaveFile file(*path);
     const std::string text = model::serializeProject(project());
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0
         || !file.commit()) {
         notify(QStringLiteral("Failed to save %1: %2").arg(QFileInfo(*path).fileName(), file.errorString()),
                "error");
-        return;
+        return false;
     }
     notify(QStringLiteral("Saved %1").arg(QFileInfo(*path).fileName()), "success");
+    return true;
 }
 
 void StudioController::onSaveCompanionSidecar()
 {
-    if (m_diskVideoPath.isEmpty() || !m_host) {
+    if (m_bridge->companionTarget(project()))
+        m_bridge->saveCompanionSidecarToDisk(project());
+    else if (!m_bridge->activeDiskVideoPath().empty() && m_dialogs)
+        exportJson(); // the Project names other media than the disk video: never over its companion
+    else
         notify(QStringLiteral("No disk video file associated with current session"), "warning");
-        return;
-    }
-    model::Json args = model::Json::object();
-    args["videoPath"] = m_diskVideoPath.toStdString();
-    args["content"] = model::serializeProject(project());
-    Result<model::Json> saved = m_host->invoke("save_companion_sidecar", args);
-    if (!saved) {
-        std::fprintf(stderr, "[Veilcast] Failed to save companion sidecar: %s\n", saved.error().c_str());
-        notify(QStringLiteral("Failed to save sidecar: %1").arg(QString::fromStdString(saved.error())),
-               "error");
-        return;
-    }
-    const std::string where = saved->is_string() ? saved->get<std::string>() : m_diskVideoPath.toStdString();
-    notify(QStringLiteral("Saved companion sidecar to %1").arg(QString::fromStdString(where)), "success");
 }
 
 void StudioController::onSave()
 {
-    if (!m_diskVideoPath.isEmpty() && m_host)
-        onSaveCompanionSidecar();
+    if (m_bridge->companionTarget(project()))
+        m_bridge->saveCompanionSidecarToDisk(project());
     else
-        onExportJson();
+        exportJson();
 }
 
 } // namespace veilcast::workspace

@@ -1,6 +1,7 @@
 #include "ui/export/core/edl.h"
 
 #include "ui/export/core/cueorder.h"
+#include "ui/export/core/numberformat.h"
 #include "ui/export/core/textsafety.h"
 #include "ui/model/limits.h"
 #include "ui/model/text.h"
@@ -42,6 +43,10 @@ Result<std::string> generateCmxEdl(const model::Project &project, std::optional<
 {
     const model::CensorPlan plan = model::CensorPlan::build(project);
     const double rate = frameRate.value_or(plan.metadata().fps.value_or(kDefaultEdlFrameRate));
+    if (!(rate > 0) || rate > kMaxEdlFrameRate)
+        return fail("An edit decision list counts at most " + shortestNumber(kMaxEdlFrameRate)
+                    + " frames a second in its time codes, and this film runs at " + shortestNumber(rate)
+                    + ".");
     const std::vector<const model::PlannedCue *> cues = enabledCuesByStart(plan);
     if (cues.size() > kMaxEdlEvents)
         return fail("An edit decision list holds at most " + std::to_string(kMaxEdlEvents)

@@ -1,6 +1,7 @@
 #include "ui/export/widgets/ffmpegexportdialog.h"
 
 #include "ui/export/core/exportlosses.h"
+#include "ui/export/widgets/dialogchrome.h"
 #include "ui/export/widgets/textfilesave.h"
 
 #include <QCheckBox>
@@ -13,11 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veilcast::exporters {
@@ -50,8 +48,8 @@ FfmpegExportDialog::FfmpegExportDialog(model::Project project, QWidget *parent)
     setStyleSheet(QStringLiteral(
         "#ffmpegExportDialog { background: #111114; }"
         "QLabel, QCheckBox { color: #d4d4d8; }"
-        "#ffmpegHeader { color: white; font-size: 17px; font-weight: 700; }"
-        "#ffmpegSubtitle { color: #a1a1aa; }"
+        "#dialogTitle { color: white; font-size: 17px; font-weight: 700; }"
+        "#dialogSubtitle { color: #a1a1aa; }"
         "#ffmpegLosses { color: #fbbf24; }"
         "QLineEdit, QComboBox { background: #18181b; color: #f4f4f5; border: 1px solid #3f3f46;"
         " border-radius: 5px; padding: 4px; }"
@@ -64,22 +62,9 @@ FfmpegExportDialog::FfmpegExportDialog(model::Project project, QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *heading = new QLabel(QStringLiteral("FFmpeg Hard-Burn Exporter"), this);
-    heading->setObjectName(QStringLiteral("ffmpegHeader"));
-    titles->addWidget(heading);
-    auto *subtitle = new QLabel(
-        QStringLiteral("Bake blur, pixelate, audio mutes, and scene cuts directly into a final MP4"), this);
-    subtitle->setObjectName(QStringLiteral("ffmpegSubtitle"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("\u2715"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(dialogHeader(
+        *this, QStringLiteral("FFmpeg Hard-Burn Exporter"),
+        QStringLiteral("Bake blur, pixelate, audio mutes, and scene cuts directly into a final MP4")));
 
     auto *form = new QFormLayout;
     const std::string source = m_project.sourceFile();
@@ -209,12 +194,7 @@ QString FfmpegExportDialog::breakdownText() const
 void FfmpegExportDialog::copyCommand()
 {
     QGuiApplication::clipboard()->setText(qs(m_command.command));
-    m_copy->setText(QStringLiteral("Copied!"));
-    QPointer<QPushButton> button = m_copy;
-    QTimer::singleShot(2000, m_copy, [button] {
-        if (button)
-            button->setText(QStringLiteral("Copy Command"));
-    });
+    flashButtonText(m_copy, QStringLiteral("Copied!"), QStringLiteral("Copy Command"));
     // A graph too long for one line lives in a file the command names; only saving writes it.
     if (m_command.filterScript && onNotice)
         onNotice(

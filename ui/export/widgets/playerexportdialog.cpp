@@ -4,6 +4,7 @@
 #include "ui/export/core/mpvscript.h"
 #include "ui/export/core/playerexports.h"
 #include "ui/export/core/vlcextension.h"
+#include "ui/export/widgets/dialogchrome.h"
 #include "ui/export/widgets/textfilesave.h"
 
 #include <QButtonGroup>
@@ -12,11 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veilcast::exporters {
@@ -47,8 +45,8 @@ PlayerExportDialog::PlayerExportDialog(model::Project project, bridge::HostChann
     setStyleSheet(QStringLiteral(
         "#playerExportDialog { background: #111114; }"
         "QLabel { color: #d4d4d8; }"
-        "#exportHeader { color: white; font-size: 17px; font-weight: 700; }"
-        "#exportSubtitle, #exportFile { color: #a1a1aa; }"
+        "#dialogTitle { color: white; font-size: 17px; font-weight: 700; }"
+        "#dialogSubtitle, #exportFile { color: #a1a1aa; }"
         "#exportTitle { color: white; font-size: 14px; font-weight: 600; }"
         "#exportBadge { color: #93c5fd; background: #172554; border: 1px solid #1e3a8a; border-radius: 4px;"
         " padding: 1px 6px; font-size: 10px; }"
@@ -67,22 +65,9 @@ PlayerExportDialog::PlayerExportDialog(model::Project project, bridge::HostChann
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *heading = new QLabel(QStringLiteral("Export for Other Players & Video Editors"), this);
-    heading->setObjectName(QStringLiteral("exportHeader"));
-    titles->addWidget(heading);
-    auto *subtitle = new QLabel(
-        QStringLiteral("Use your censor rules in VLC, mpv, Kodi, DaVinci Resolve, or Premiere Pro"), this);
-    subtitle->setObjectName(QStringLiteral("exportSubtitle"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("\u2715"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(dialogHeader(
+        *this, QStringLiteral("Export for Other Players & Video Editors"),
+        QStringLiteral("Use your censor rules in VLC, mpv, Kodi, DaVinci Resolve, or Premiere Pro")));
 
     auto *tabRow = new QHBoxLayout;
     m_tabs = new QButtonGroup(this);
@@ -266,12 +251,7 @@ void PlayerExportDialog::copyText()
     if (onExportEvent)
         onExportEvent(m_format, "copy");
     QGuiApplication::clipboard()->setText(qs(*text));
-    m_copy->setText(QStringLiteral("Copied!"));
-    QPointer<QPushButton> button = m_copy;
-    QTimer::singleShot(2000, m_copy, [button] {
-        if (button)
-            button->setText(QStringLiteral("Copy Code"));
-    });
+    flashButtonText(m_copy, QStringLiteral("Copied!"), QStringLiteral("Copy Code"));
 }
 
 bool PlayerExportDialog::saveAs(const std::string &text, const QString &name, const std::string &format)

@@ -137,7 +137,7 @@ Status DemoWriter::open(const std::string &path, const std::string &writeTo)
         return video;
     if (Status audio = openAudio(); !audio)
         return audio;
-    code = avio_open(&m_output->pb, writeTo.c_str(), AVIO_FLAG_WRITE);
+    code = media::openLocalOutput(&m_output->pb, writeTo);
     if (code < 0)
         return fail("Cannot write " + path + ": " + ffmpegError(code));
     code = avformat_write_header(m_output.get(), nullptr);

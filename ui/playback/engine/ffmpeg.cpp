@@ -24,4 +24,14 @@ void initFfmpeg()
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
+int openLocalOutput(AVIOContext **output, const std::string &path)
+{
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string literal = "file:" + path;
+    const int code = avio_open2(output, literal.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+    av_dict_free(&options);
+    return code;
+}
+
 } // namespace veilcast::media

@@ -74,4 +74,9 @@ std::string ffmpegError(int code);
 // writes media calls it; calls after the first do nothing.
 void initFfmpeg();
 
+// Opens `path` for writing as the local file of that name and nothing else: a name that looks like
+// a protocol ("tcp://...", "concat:...") is a file name here, so no output reaches the network.
+// FFmpeg's error code, as avio_open's.
+int openLocalOutput(AVIOContext **output, const std::string &path);
+
 } // namespace veilcast::media

@@ -62,7 +62,7 @@ Status Muxer::begin()
 {
     AVFormatContext *context = m_context.get();
     if (!(context->oformat->flags & AVFMT_NOFILE)) {
-        const int code = avio_open(&context->pb, context->url, AVIO_FLAG_WRITE);
+        const int code = media::openLocalOutput(&context->pb, context->url);
         if (code < 0)
             return failure(code);
     }

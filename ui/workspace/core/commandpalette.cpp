@@ -1,52 +1,17 @@
 #include "ui/workspace/core/commandpalette.h"
 
 #include "ui/export/core/numberformat.h"
+#include "ui/model/text.h"
 
 #include <algorithm>
 
 namespace veilcast::workspace {
 
-namespace {
-
-// Lower case for comparing: ASCII letters only, so multi-byte characters keep their bytes and
-// still match themselves.
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 std::string cueRowTitle(const model::Cue &cue)
 {
     if (auto label = cue.label(); label && !label->empty())
         return *label;
-    return "Jump to " + upper(cue.action()) + " (" + cue.category() + ")";
+    return "Jump to " + text::unicodeUpper(cue.action()) + " (" + cue.category() + ")";
 }
 
 std::string cueRowSubtitle(const model::Cue &cue)
@@ -94,13 +59,13 @@ std::vector<PaletteCommand> paletteCommands(const model::Project &project, const
 
 std::vector<PaletteCommand> filterPalette(const std::vector<PaletteCommand> &rows, std::string_view query)
 {
-    const std::string needle = lowered(trimmed(query));
+    const std::string needle = text::unicodeLower(text::trimWhiteSpace(query));
     if (needle.empty())
         return rows;
     std::vector<PaletteCommand> shown;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(shown), [&](const PaletteCommand &row) {
-        return lowered(row.title).find(needle) != std::string::npos
-               || lowered(row.subtitle).find(needle) != std::string::npos;
+        return text::unicodeLower(row.title).find(needle) != std::string::npos
+               || text::unicodeLower(row.subtitle).find(needle) != std::string::npos;
     });
     return shown;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/export/core/numberformat.h"
 #include "ui/model/identity.h"
+#include "ui/model/text.h"
 
 #include <vector>
 
@@ -103,10 +104,7 @@ std::string encodeUriComponent(std::string_view text)
 
 std::string issueTrackerLink(const IssueReport &report)
 {
-    std::string category = report.category;
-    for (char &c : category)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    const std::string category = text::asciiUpper(report.category);
     const std::string title
         = "[" + category + "] " + (report.title.empty() ? std::string("Issue") : report.title);
     return std::string(kIssueTrackerNewIssue) + "?title=" + encodeUriComponent(title)
@@ -139,16 +137,9 @@ bool saveUserReport(KeyValueStore &store, const IssueReport &report, long long n
     return store.read(kUserReportsKey) == text;
 }
 
-std::string trimmedText(std::string_view text)
+std::string trimmedText(std::string_view value)
 {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
+    return std::string(text::trimWhiteSpace(value));
 }
 
 } // namespace veilcast::workspace

@@ -1,5 +1,6 @@
 #include "ui/workspace/widgets/aboutdialog.h"
 
+#include "ui/export/widgets/dialogchrome.h"
 #include "ui/model/identity.h"
 #include "ui/workspace/core/issuereport.h"
 #include "ui/workspace/core/usageanalytics.h"
@@ -11,11 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -77,9 +75,10 @@ AboutDialog::AboutDialog(AboutInputs inputs, UsageAnalytics &analytics, QWidget 
     setStyleSheet(QStringLiteral(
         "#aboutDialog { background: #111114; }"
         "QLabel { color: #d4d4d8; }"
-        "#aboutTitle { color: white; font-size: 18px; font-weight: 700; }"
-        "#aboutSubtitle { color: #a1a1aa; }"
-        "#aboutBadge { color: #93c5fd; background: #172554; border: 1px solid #1e3a8a; border-radius: 4px;"
+        "#dialogTitle { color: white; font-size: 18px; font-weight: 700; }"
+        "#dialogSubtitle { color: #a1a1aa; }"
+        "#aboutBadge, #dialogBadge { color: #93c5fd; background: #172554; border: 1px solid #1e3a8a; "
+        "border-radius: 4px;"
         " padding: 1px 6px; font-size: 10px; }"
         "#aboutSection { color: #60a5fa; font-weight: 700; font-size: 12px; margin-top: 8px; }"
         "#aboutValue { color: white; }"
@@ -92,28 +91,10 @@ AboutDialog::AboutDialog(AboutInputs inputs, UsageAnalytics &analytics, QWidget 
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("About Veilcast"), this);
-    title->setObjectName(QStringLiteral("aboutTitle"));
-    titleRow->addWidget(title);
-    auto *badge = new QLabel(QString::fromUtf8(identity::kVersionBadge), this);
-    badge->setObjectName(QStringLiteral("aboutBadge"));
-    titleRow->addWidget(badge);
-    titleRow->addStretch(1);
-    titles->addLayout(titleRow);
-    auto *subtitle
-        = new QLabel(QStringLiteral("Smart Video & Audio Censorship, Redaction & Auto-Skip Studio"), this);
-    subtitle->setObjectName(QStringLiteral("aboutSubtitle"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("\u2715"));
-    close->setToolTip(QStringLiteral("Close (Esc)"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(exporters::dialogHeader(
+        *this, QStringLiteral("About Veilcast"),
+        QStringLiteral("Smart Video & Audio Censorship, Redaction & Auto-Skip Studio"),
+        QString::fromUtf8(identity::kVersionBadge), QStringLiteral("Close (Esc)")));
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(developerPanel(), QStringLiteral("Developer"));
@@ -172,7 +153,7 @@ QWidget *AboutDialog::developerPanel()
     email->setObjectName(QStringLiteral("copyEmail"));
     connect(email, &QPushButton::clicked, this, [this, email] {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(kAuthorContact));
-        flash(email, QStringLiteral("Email Copied!"), QStringLiteral("Copy Email"));
+        exporters::flashButtonText(email, QStringLiteral("Email Copied!"), QStringLiteral("Copy Email"));
     });
     links->addWidget(email);
     links->addStretch(1);
@@ -284,7 +265,7 @@ QWidget *AboutDialog::systemPanel()
     });
     connect(copyJson, &QPushButton::clicked, this, [this, copyJson] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(m_analytics.exportAnalyticsJson()));
-        flash(copyJson, QStringLiteral("Copied"), QStringLiteral("Copy JSON"));
+        exporters::flashButtonText(copyJson, QStringLiteral("Copied"), QStringLiteral("Copy JSON"));
     });
     connect(purge, &QPushButton::clicked, this, &AboutDialog::purgeAnalytics);
 
@@ -296,7 +277,8 @@ QWidget *AboutDialog::systemPanel()
     connect(copyDiagnostics, &QPushButton::clicked, this, [this, copyDiagnostics] {
         if (diagnosticsJson)
             QGuiApplication::clipboard()->setText(QString::fromStdString(diagnosticsJson()));
-        flash(copyDiagnostics, QStringLiteral("Copied"), QStringLiteral("Copy Diagnostics"));
+        exporters::flashButtonText(copyDiagnostics, QStringLiteral("Copied"),
+                                   QStringLiteral("Copy Diagnostics"));
     });
     diagnosticsRow->addWidget(copyDiagnostics);
     column->addLayout(diagnosticsRow);
@@ -337,16 +319,6 @@ void AboutDialog::purgeAnalytics()
 {
     m_analytics.clearAnalytics();
     refreshAnalytics();
-}
-
-void AboutDialog::flash(QPushButton *button, const QString &text, const QString &normal)
-{
-    button->setText(text);
-    QPointer<QPushButton> guarded = button;
-    QTimer::singleShot(2000, button, [guarded, normal] {
-        if (guarded)
-            guarded->setText(normal);
-    });
 }
 
 } // namespace veilcast::workspace

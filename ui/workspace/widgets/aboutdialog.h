@@ -51,7 +51,6 @@ private:
     QWidget *developerPanel();
     QWidget *systemPanel();
     void refreshAnalytics();
-    void flash(QPushButton *button, const QString &text, const QString &normal);
 
     AboutInputs m_inputs;
     UsageAnalytics &m_analytics;

@@ -1,5 +1,6 @@
 #include "ui/workspace/widgets/issuereportdialog.h"
 
+#include "ui/export/widgets/dialogchrome.h"
 #include "ui/model/identity.h"
 
 #include <QCheckBox>
@@ -13,11 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,16 +28,6 @@ namespace {
 QString qs(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void flash(QPushButton *button, const QString &text, const QString &normal)
-{
-    button->setText(text);
-    QPointer<QPushButton> guarded = button;
-    QTimer::singleShot(2000, button, [guarded, normal] {
-        if (guarded)
-            guarded->setText(normal);
-    });
 }
 
 } // namespace
@@ -56,8 +44,8 @@ IssueReportDialog::IssueReportDialog(model::Json diagnostics, KeyValueStore &sto
     setStyleSheet(QStringLiteral(
         "#issueReportDialog { background: #111114; }"
         "QLabel, QCheckBox { color: #d4d4d8; }"
-        "#reportTitle { color: white; font-size: 17px; font-weight: 700; }"
-        "#reportSubtitle, #reportSummary { color: #a1a1aa; }"
+        "#dialogTitle, #reportTitle { color: white; font-size: 17px; font-weight: 700; }"
+        "#dialogSubtitle, #reportSummary { color: #a1a1aa; }"
         "QLineEdit, QPlainTextEdit, QComboBox { background: #18181b; color: #f4f4f5; border: 1px solid "
         "#3f3f46;"
         " border-radius: 5px; padding: 4px; }"
@@ -72,22 +60,9 @@ IssueReportDialog::IssueReportDialog(model::Json diagnostics, KeyValueStore &sto
     };
 
     auto *column = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *heading = new QLabel(QStringLiteral("Report an Issue or Feedback"), this);
-    heading->setObjectName(QStringLiteral("reportTitle"));
-    titles->addWidget(heading);
-    auto *subtitle
-        = new QLabel(QStringLiteral("Help improve Veilcast video skipping and audio bleeping"), this);
-    subtitle->setObjectName(QStringLiteral("reportSubtitle"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("\u2715"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(
+        exporters::dialogHeader(*this, QStringLiteral("Report an Issue or Feedback"),
+                                QStringLiteral("Help improve Veilcast video skipping and audio bleeping")));
 
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
@@ -155,7 +130,8 @@ IssueReportDialog::IssueReportDialog(model::Json diagnostics, KeyValueStore &sto
     auto *copyMarkdownButton = new QPushButton(QStringLiteral("Copy Markdown"), donePage);
     connect(copyMarkdownButton, &QPushButton::clicked, this, [this, copyMarkdownButton] {
         QGuiApplication::clipboard()->setText(markdown());
-        flash(copyMarkdownButton, QStringLiteral("Copied!"), QStringLiteral("Copy Markdown"));
+        exporters::flashButtonText(copyMarkdownButton, QStringLiteral("Copied!"),
+                                   QStringLiteral("Copy Markdown"));
     });
     doneButtons->addWidget(copyMarkdownButton);
     auto *openIssue = new QPushButton(QStringLiteral("Open %1 Issue").arg(qs(kIssueTrackerName)), donePage);
@@ -168,6 +144,17 @@ IssueReportDialog::IssueReportDialog(model::Json diagnostics, KeyValueStore &sto
     doneColumn->addLayout(doneButtons);
     doneColumn->addStretch(1);
     m_pages->addWidget(donePage);
+    refreshSummary();
+}
+
+void IssueReportDialog::restart(model::Json diagnostics)
+{
+    m_diagnostics = std::move(diagnostics);
+    m_title->clear();
+    m_description->clear();
+    m_email->clear();
+    m_copy->setText(QStringLiteral("Copy"));
+    m_pages->setCurrentIndex(0);
     refreshSummary();
 }
 
@@ -248,7 +235,7 @@ bool IssueReportDialog::submit()
 void IssueReportDialog::copyMarkdown()
 {
     QGuiApplication::clipboard()->setText(markdown());
-    flash(m_copy, QStringLiteral("Copied"), QStringLiteral("Copy"));
+    exporters::flashButtonText(m_copy, QStringLiteral("Copied"), QStringLiteral("Copy"));
 }
 
 void IssueReportDialog::openTracker()

@@ -28,6 +28,10 @@ public:
     // submitted reports.
     IssueReportDialog(model::Json diagnostics, KeyValueStore &store, QWidget *parent = nullptr);
 
+    // The session moved on (its cue count, duration or mode): a fresh diagnostics record, the text
+    // fields and the copied state cleared, and the form shown again.
+    void restart(model::Json diagnostics);
+
     // The category and the attach choice, kept by the opener between openings.
     void setCategory(const std::string &id);
     std::string category() const;

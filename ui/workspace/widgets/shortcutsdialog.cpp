@@ -1,5 +1,6 @@
 #include "ui/workspace/widgets/shortcutsdialog.h"
 
+#include "ui/export/widgets/dialogchrome.h"
 #include "ui/workspace/core/shortcutsheet.h"
 #include "ui/workspace/widgets/popupplacement.h"
 
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veilcast::workspace {
@@ -54,8 +54,8 @@ ShortcutsDialog::ShortcutsDialog(QWidget *parent)
     setStyleSheet(QStringLiteral(
         "#shortcutsDialog { background: #111114; border: 1px solid #3f3f46; border-radius: 12px; }"
         "QLabel { color: #d4d4d8; }"
-        "#shortcutsTitle { color: white; font-size: 17px; font-weight: 700; }"
-        "#shortcutsSubtitle { color: #a1a1aa; }"
+        "#dialogTitle { color: white; font-size: 17px; font-weight: 700; }"
+        "#dialogSubtitle { color: #a1a1aa; }"
         "#shortcutGroup { background: #18181b; border: 1px solid #27272a; border-radius: 8px; }"
         "#shortcutGroupTitle { color: #60a5fa; font-size: 10px; font-weight: 700; letter-spacing: 1px; }"
         "#shortcutKey { color: #f4f4f5; background: #27272a; border: 1px solid #3f3f46; border-radius: 4px;"
@@ -68,23 +68,9 @@ ShortcutsDialog::ShortcutsDialog(QWidget *parent)
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Keyboard Shortcuts"), this);
-    title->setObjectName(QStringLiteral("shortcutsTitle"));
-    titles->addWidget(title);
-    auto *subtitle
-        = new QLabel(QStringLiteral("Pro creative workstation hotkeys for high-speed editing"), this);
-    subtitle->setObjectName(QStringLiteral("shortcutsSubtitle"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("shortcutsClose"));
-    close->setText(QStringLiteral("\u2715"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(
+        exporters::dialogHeader(*this, QStringLiteral("Keyboard Shortcuts"),
+                                QStringLiteral("Pro creative workstation hotkeys for high-speed editing")));
 
     auto *grid = new QGridLayout;
     grid->setSpacing(10);

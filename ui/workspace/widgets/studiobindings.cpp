@@ -76,6 +76,7 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     };
     auto media = [&controller, &viewport] {
         viewport.setVideoSource(controller.mediaSource());
+        viewport.setRestoredFilename(controller.reopenFilename());
         if (auto failure = controller.playback().failure())
             viewport.showPlayerError(failure->kind, failure->codec);
     };

@@ -17,6 +17,9 @@
 #include <QSysInfo>
 #include <QWidget>
 
+#include <cmath>
+#include <tuple>
+
 namespace veilcast::workspace {
 
 namespace {
@@ -143,6 +146,21 @@ QDialog *StudioDialogHost::make(StudioDialog which)
             m_issueCategory = report->category();
             m_attachDiagnostics = report->includesDiagnostics();
         });
+        // The form follows the session's cue count, duration and mode while it is open.
+        auto inputs = [this] {
+            return std::make_tuple(m_controller.project().cues().size(),
+                                   std::floor(m_controller.durationMs() / 1000),
+                                   m_controller.settings().mode);
+        };
+        auto restart = [this, report, inputs, last = inputs()]() mutable {
+            if (inputs() == last)
+                return;
+            last = inputs();
+            report->restart(diagnostics());
+        };
+        for (auto signal : {&StudioController::projectChanged, &StudioController::settingsChanged,
+                            &StudioController::playbackChanged})
+            connect(&m_controller, signal, report, restart);
         return report;
     }
     case StudioDialog::Shortcuts:

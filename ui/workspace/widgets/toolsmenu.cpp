@@ -4,6 +4,7 @@
 #include "ui/workspace/widgets/nativedialogs.h"
 
 #include <QFileDialog>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,7 +15,9 @@ namespace {
 // An entry's text and its badge, which the menu shows on the right like a key hint.
 QString withBadge(const char *text, const QString &badge)
 {
-    const QString label = QString::fromUtf8(text);
+    // A lone "&" would mark the next letter as the entry's accelerator ("Subtitles & Sync").
+    QString label = QString::fromUtf8(text);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return badge.isEmpty() ? label : label + QLatin1Char('\t') + badge;
 }
 
@@ -26,11 +29,31 @@ ToolsMenu::ToolsMenu(StudioController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("toolsMenu"));
     setToolTipsVisible(true);
+    // The studio's dark panel, also when the menu drops from the bar's button.
+    setStyleSheet(QStringLiteral("QMenu { background: #18181b; color: #e4e4e7; border: 1px solid #3f3f46; }"
+                                 "QMenu::item { padding: 5px 24px 5px 24px; }"
+                                 "QMenu::item:selected { background: #2563eb; color: white; }"
+                                 "QMenu::item:disabled { color: #60a5fa; }"
+                                 "QMenu::separator { height: 1px; background: #3f3f46; margin: 4px 8px; }"
+                                 "QMenu::indicator { width: 14px; height: 14px; left: 6px; }"));
     auto add = [this](const char *text, const char *badge, auto &&run) {
         QAction *action = addAction(withBadge(text, QString::fromUtf8(badge)));
         action->setData(QString::fromUtf8(text));
         connect(action, &QAction::triggered, this, run);
         return action;
+    };
+    // A section title: a disabled entry of its own, so it shows in every style and in a global menu
+    // bar (a styled menu draws addSection() as a bare line).
+    auto section = [this](const char *title) {
+        if (!actions().isEmpty())
+            addSeparator();
+        QAction *heading
+            = addAction(QString::fromUtf8(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        heading->setEnabled(false);
+        QFont font = heading->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        heading->setFont(font);
     };
     auto open = [this](StudioDialog dialog) {
         return [this, dialog] {
@@ -38,7 +61,7 @@ ToolsMenu::ToolsMenu(StudioController &controller, QWidget *parent)
         };
     };
 
-    addSection(QStringLiteral("MEDIA & SIDECARS"));
+    section("MEDIA & SIDECARS");
     m_saveSidecar
         = add("Save Companion Sidecar", "Sync Disk", [this] { m_controller.onSaveCompanionSidecar(); });
     m_saveSidecar->setToolTip(
@@ -52,7 +75,7 @@ ToolsMenu::ToolsMenu(StudioController &controller, QWidget *parent)
     add("Export .censor.json", "", [this] { m_controller.onExportJson(); });
     add("Export for Players (VLC/mpv)...", "EDL/Lua", open(StudioDialog::PlayerExport));
 
-    addSection(QStringLiteral("STUDIO TOOLS & AI"));
+    section("STUDIO TOOLS & AI");
     add("AI Censor Scanner", "Auto", open(StudioDialog::ProfanityScanner));
     m_subtitles = add("Subtitles & Sync", "", open(StudioDialog::Subtitles));
     add("FFmpeg Hard-Burn", "CLI", open(StudioDialog::Ffmpeg));
@@ -60,13 +83,13 @@ ToolsMenu::ToolsMenu(StudioController &controller, QWidget *parent)
         ->setToolTip(
             QStringLiteral("Burn the censor rules into a new video file here, with progress and cancel"));
 
-    addSection(QStringLiteral("QUICK ACCESS & HELP"));
+    section("QUICK ACCESS & HELP");
     add("Command Palette", "Ctrl+K", open(StudioDialog::CommandPalette));
     add("Keyboard Shortcuts", "?", open(StudioDialog::Shortcuts));
     add("About Veilcast", "App", open(StudioDialog::About));
     add("Report Issue / Feedback", "", open(StudioDialog::IssueReport));
 
-    addSection(QStringLiteral("FAMILY FILTERS"));
+    section("FAMILY FILTERS");
     m_autoSkip = add("Auto-Skip Graphic Scenes", "", [this](bool on) { m_controller.onSetAutoSkip(on); });
     m_profanity = add("Filter Audio Profanity", "",
                       [this](bool on) { m_controller.setCategoryEnabled("profanity", on); });
