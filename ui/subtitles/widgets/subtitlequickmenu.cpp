@@ -173,7 +173,8 @@ SubtitleQuickMenu::SubtitleQuickMenu(workspace::StudioController &controller, QW
     look->addLayout(toggles);
     m_pages->addWidget(lookPage);
 
-    auto *advanced = new QPushButton(QStringLiteral("Sync && Advanced Settings..."), this); // "&&": no mnemonic
+    auto *advanced
+        = new QPushButton(QStringLiteral("Sync && Advanced Settings..."), this); // "&&": no mnemonic
     advanced->setAccessibleName(QStringLiteral("Sync & Advanced Settings..."));
     connect(advanced, &QPushButton::clicked, this, &SubtitleQuickMenu::openAdvanced);
     column->addWidget(advanced);

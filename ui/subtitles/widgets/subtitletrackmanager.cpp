@@ -64,7 +64,8 @@ SubtitleTrackManager::SubtitleTrackManager(workspace::StudioController &controll
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #121215; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #121215; }"));
     auto *list = new QWidget(scroll);
     m_rows = new QVBoxLayout(list);
     m_rows->setAlignment(Qt::AlignTop);
