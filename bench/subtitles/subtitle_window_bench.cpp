@@ -104,8 +104,8 @@ void ffmpegReadsTheSameFile(benchmark::State &state, const Film &film)
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                      QStringLiteral("-i"), film.path, QStringLiteral("-f"), QStringLiteral("null"),
-                      QStringLiteral("-")});
+                      QStringLiteral("-i"), film.path, QStringLiteral("-c:s"), QStringLiteral("copy"),
+                      QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
         if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
             state.SkipWithError("ffmpeg did not read the file");
             return;
