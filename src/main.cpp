@@ -7,6 +7,8 @@
 #include "ui/bridge/hostchannel.h"
 #include "ui/model/identity.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/workspace/core/datafolder.h"
+#include "ui/workspace/core/studiostore.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/sessionplayback.h"
 #include "ui/workspace/studiocontroller.h"
@@ -124,6 +126,25 @@ std::optional<std::string> environment(const char *name)
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+void diagnostic(const std::string &line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The local store in the user's data folder; in memory when there is none to use.
+std::unique_ptr<workspace::StudioStore> openStudioStore()
+{
+#ifdef Q_OS_WIN
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    if (auto folder = workspace::studioDataFolder(environment, windows))
+        return workspace::StudioStore::open(*folder, diagnostic);
+    diagnostic("[Veilcast] No data folder (no home folder is set); drafts are not kept this session");
+    return workspace::StudioStore::inMemory(diagnostic);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -187,8 +208,11 @@ int main(int argc, char **argv)
         return commands.invoke(command, args);
     });
 
+    // Outlives the controller, which writes its last draft as it closes.
+    std::unique_ptr<workspace::StudioStore> store = openStudioStore();
     workspace::StudioController controller(makePlayback(), &channel);
     controller.setDemoVideoPath(demoVideoPath());
+    controller.startPersistence(*store, diagnostic);
     workspace::MainWindow window(controller);
     // Uncaught errors go to the error log: an exception out of an event's handler at once, a crash
     // through the record its signal handler leaves for the next start.
@@ -202,10 +226,6 @@ int main(int argc, char **argv)
             window.errors().recordClientError("fatal signal", *record);
         workspace::installFatalSignalLog(crashRecord);
     }
-    channel.listen(bridge::kOpenMediaFileEvent, [&window](const model::Json &payload) {
-        if (payload.is_string())
-            window.showRequestedMedia(QString::fromStdString(payload.get<std::string>()));
-    });
 
     if (claim == host::SingleInstance::Claim::Owned && !instance.listen())
         std::fputs("[Veilcast] Could not listen for other starts of the studio\n", stderr);
@@ -220,9 +240,9 @@ int main(int argc, char **argv)
             channel.emit(bridge::kOpenMediaFileEvent, model::Json(*path));
         });
 
-    if (auto launch = channel.invoke("get_launch_media_path"); launch && launch->is_string())
-        window.showRequestedMedia(QString::fromStdString(launch->get<std::string>()));
-    else
+    // Launch media opens at once; "open-media-file" from later starts goes through the bridge.
+    // The demo only fills an empty start: never under a draft that is on offer.
+    if (!controller.startLaunchBridge() && !controller.draftOffer())
         controller.onLoadDemo();
 
     traceStartup(window);

@@ -19,6 +19,7 @@ public:
     void setPlan(model::CensorPlanPtr plan) override { m_plan = std::move(plan); }
     void setAutoSkip(bool) override {}
     void togglePlay() override {}
+    void cancelAutoplay() override {}
     void setRate(double) override {}
     double rate() const override { return 1; }
     void seekMs(double) override {}

@@ -59,6 +59,28 @@ TEST(SubsCli, ConvertShiftRetime)
     EXPECT_EQ(lines[2].startMs, 33000);
 }
 
+TEST(SubsCli, LegacyEncodingsAreReadAndWrittenAsUtf8)
+{
+    TempDir dir;
+    // "Привет, чёрт!" in Windows-1251, and Latin-1 text that only a chosen encoding reads right.
+    const auto cyrillic = path(dir.write(
+        "ru.srt", "1\n00:00:01,000 --> 00:00:02,000\n\xCF\xF0\xE8\xE2\xE5\xF2, \xF7\xB8\xF0\xF2! "
+                  "\xCF\xF0\xE8\xE2\xE5\xF2 \xE4\xF0\xF3\xE7\xFC\xFF, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?\n"));
+    auto converted = cli({"subs", "convert", cyrillic, "--to", "vtt"});
+    EXPECT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_EQ(converted.out,
+              "WEBVTT\n\n1\n00:00:01.000 --> 00:00:02.000\nПривет, чёрт! Привет друзья, как дела?\n");
+
+    const auto latin = path(dir.write("fr.srt", "1\n00:00:01,000 --> 00:00:02,000\nd\xE9j\xE0 vu, merde\n"));
+    auto chosen = cli({"subs", "convert", latin, "--to", "srt", "--encoding", "ISO-8859-1"});
+    EXPECT_EQ(chosen.out, "1\n00:00:01,000 --> 00:00:02,000\ndéjà vu, merde\n");
+
+    const auto binary = path(dir.write("zip.srt", std::string("PK\x03\x04\0\0", 6)));
+    auto refused = cli({"scan", binary});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, binary.toStdString() + " is not a text file\n");
+}
+
 TEST(SubsCli, WrongUseAndMissingFiles)
 {
     TempDir dir;

@@ -26,6 +26,12 @@ public:
         return file;
     }
 
+    // Replaces a file's bytes wherever it is.
+    static void writeTo(const std::filesystem::path &file, const std::string &content)
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -19,11 +19,18 @@ struct FakePlayback : PlaybackPort
     std::function<void()> wake;
     std::optional<model::Cue> noSkip;
 
-    void openMedia(const std::string &path, double) override { opened.push_back(path); }
+    void openMedia(const std::string &path, double startMs) override
+    {
+        opened.push_back(path);
+        openedAtMs.push_back(startMs);
+    }
     std::vector<std::string> opened;
+    std::vector<double> openedAtMs;
     void setPlan(model::CensorPlanPtr given) override { plan = std::move(given); }
     void setAutoSkip(bool) override {}
     void togglePlay() override { playing = !playing; }
+    void cancelAutoplay() override { autoplayCancelled = true; }
+    bool autoplayCancelled = false;
     void setRate(double given) override { speed = given; }
     double rate() const override { return speed; }
     double speed = 1;

@@ -1,6 +1,7 @@
 // The studio controller over a stand-in player: what it compiles, when it runs the playback
 // step and how it wakes, without a window or a media engine.
 #include "fakeplayback.h"
+#include "tests/support/eventloop.h"
 #include "ui/model/document.h"
 #include "ui/workspace/studiocontroller.h"
 
@@ -15,19 +16,10 @@
 
 using namespace veilcast;
 using namespace veilcast::workspace;
+using veilcast::testsupport::runEventsFor;
 using veilcast::workspace::testing::FakePlayback;
 
 namespace {
-
-void runEventsFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
 
 model::Project projectWith(const char *cues)
 {

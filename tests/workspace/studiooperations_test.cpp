@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace veilcast;
@@ -47,9 +48,10 @@ struct Notices
 
 struct FakeDialogs : StudioDialogs
 {
-    std::optional<QString> video, document, saveTo;
+    std::optional<QString> video, document, saveTo, folder;
     QString suggested;
     std::optional<QString> chooseVideoFile() override { return video; }
+    std::optional<QString> chooseMovieFolder() override { return folder; }
     std::optional<QString> chooseDocumentFile() override { return document; }
     std::optional<QString> chooseDocumentSaveFile(const QString &name) override
     {
@@ -340,6 +342,152 @@ TEST(StudioOperations, SubtitleFilesInLegacyEncodingsLoadAndBinaryOnesMakeNoTrac
     studio.controller.openSingleFile(write("archive.srt", std::string("PK\x03\x04\0\0\x14\0", 8)));
     EXPECT_EQ(studio.controller.subtitleTracks().tracks.size(), 1u);
     EXPECT_EQ(studio.notices.texts().back(), "error: archive.srt is not a text file");
+
+    // A NUL inside otherwise readable text, one 50 MB line, nothing at all: named, and no track.
+    studio.controller.openSingleFile(
+        write("nul.srt", std::string("1\n00:00:01,000 --> 00:00:02,000\nHi\0there\n", 41)));
+    EXPECT_EQ(studio.notices.texts().back(), "error: nul.srt is not a text file");
+    studio.controller.openSingleFile(write("long.srt", std::string(50u << 20, 'a')));
+    EXPECT_EQ(studio.notices.texts().back(), "warning: No subtitles found in long.srt");
+    studio.controller.openSingleFile(write("none.srt", ""));
+    EXPECT_EQ(studio.notices.texts().back(), "warning: No subtitles found in none.srt");
+    EXPECT_EQ(studio.controller.subtitleTracks().tracks.size(), 1u);
+    EXPECT_EQ(studio.controller.subtitles()[0].text.toStdString(),
+              "Fenêtre ouverte, c'est déjà l'été à la maison.");
+}
+
+std::vector<std::string> labels(const StudioController &controller)
+{
+    std::vector<std::string> out;
+    for (const subtitles::SubtitleTrack &track : controller.subtitleTracks().tracks)
+        out.push_back(track.label + (track.isActive ? " *" : ""));
+    return out;
+}
+
+const std::string kTwoLines
+    = "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\nWorld\n";
+
+TEST(StudioOperations, AFolderOpensItsLargestVideoWithItsSubtitlesAndSidecar)
+{
+    Studio studio;
+    testsupport::TempDir dir;
+    const std::string film = "Inception.2010.1080p.BluRay.x264";
+    dir.write(film + ".mkv", std::string(4000, 'v'));
+    dir.write("Other.Film.2001.mp4", std::string(100, 'v'));
+    dir.write(film + ".fr.srt", kTwoLines);
+    dir.write(film + ".en.srt", kTwoLines);
+    dir.write(film + ".de.srt", "not subtitles at all"); // matched, yields nothing: dropped silently
+    dir.write("Other.Film.2001.srt", kTwoLines);         // the other video's
+    dir.write("Subs/Spanish.srt", kTwoLines);            // with another video there, no match
+    dir.write("notes.json", "{}");
+    dir.write(film + ".censor.json", R"({"metadata":{"title":"I","durationMs":0},"cues":[)"
+                                     R"({"id":"k","type":"skip","action":"skip","startMs":1,"endMs":2}]})");
+    studio.controller.openSingleFile(QString::fromStdString(dir.write("Mine.srt", kTwoLines).string()));
+    studio.notices.all.clear();
+
+    // Dropped as a folder: the window hands over every file inside, sub-folders included.
+    QStringList files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.is_regular_file() && entry.path().filename() != "Mine.srt")
+            files << QString::fromStdString(entry.path().string());
+    files.sort();
+    studio.controller.onDropFiles(files);
+
+    EXPECT_EQ(studio.fake->opened, std::vector<std::string>{(dir.path() / (film + ".mkv")).string()});
+    EXPECT_EQ(labels(studio.controller), (std::vector<std::string>{"Mine", "English *", "French"}))
+        << "English first among equal scores, the earlier track kept but no longer active";
+    EXPECT_EQ(ids(studio.controller.project()), std::vector<std::string>{"k"});
+    EXPECT_EQ(studio.notices.texts(),
+              (std::vector<std::string>{"success: Loaded media: " + film + ".mkv",
+                                        "success: Auto-detected 2 subtitles for movie: English, French",
+                                        "info: Auto-loaded censor sidecar from " + film + ".censor.json",
+                                        "info: Safely excluded 2 unrelated subtitles found in directory"}));
+}
+
+TEST(StudioOperations, AMovieFolderFindsSubtitlesKeptInItsSubsFolder)
+{
+    Studio studio;
+    testsupport::TempDir dir;
+    dir.write("Film.mkv", "v");
+    dir.write("Subs/English.srt", kTwoLines);
+    dir.write("Subs/2_Eng.srt", kTwoLines);
+    studio.dialogs.folder = QString::fromStdString(dir.path().string());
+    studio.controller.onOpenMovieFolder();
+    EXPECT_EQ(labels(studio.controller), (std::vector<std::string>{"English *", "English"}));
+    EXPECT_EQ(studio.notices.texts().back(),
+              "success: Auto-detected 2 subtitles for movie: English, English");
+
+    // Without a video every file opens on its own.
+    Studio alone;
+    testsupport::TempDir loose;
+    const QString srt = QString::fromStdString(loose.write("a.srt", kTwoLines).string());
+    const QString doc
+        = QString::fromStdString(loose.write("b.json", R"({"metadata":{},"cues":[]})").string());
+    alone.controller.onDropFiles({srt, doc});
+    EXPECT_EQ(alone.notices.texts(),
+              (std::vector<std::string>{"success: Loaded 2 subtitles from a.srt",
+                                        "success: Loaded 0 censor rules from b.json"}));
+    EXPECT_TRUE(alone.fake->opened.empty());
+}
+
+TEST(StudioOperations, TheTrackManagerSaysWhatEachActionDid)
+{
+    Studio studio;
+    testsupport::TempDir dir;
+    auto file = [&](const std::string &name, const std::string &bytes) {
+        return QString::fromStdString(dir.write(name, bytes).string());
+    };
+    EXPECT_EQ(studio.controller.onImportSubtitleTrack(file("zip.srt", std::string("PK\0\x03", 4))),
+              "zip.srt is not a text file");
+    EXPECT_EQ(studio.controller.onImportSubtitleTrack(file("none.vtt", "WEBVTT\n")),
+              "No valid subtitle lines found in file.");
+    EXPECT_TRUE(studio.controller.subtitleTracks().tracks.empty());
+
+    // "é" written as UTF-8, then read again as if the file were Windows-1252.
+    const QString accented = file("Café.srt", "1\n00:00:01,000 --> 00:00:02,000\nCaf\xC3\xA9\n");
+    EXPECT_EQ(studio.controller.onImportSubtitleTrack(accented), "Added track \"Café\" with 1 subtitles!");
+    const subtitles::SubtitleTrack track = studio.controller.subtitleTracks().tracks[0];
+    EXPECT_EQ(track.encoding, "UTF-8");
+    EXPECT_EQ(studio.controller.onRereadTrack(track.id, "WINDOWS-1252"),
+              "Read \"Café\" again as WINDOWS-1252");
+    EXPECT_EQ(studio.controller.subtitles()[0].text.toStdString(), "CafÃ©");
+    EXPECT_EQ(studio.controller.subtitleTracks().tracks[0].encoding, "WINDOWS-1252");
+
+    EXPECT_EQ(studio.controller.onNewEmptyTrack(), "Created new subtitle track: Track 2");
+    const std::string second = *studio.controller.subtitleTracks().activeTrackId;
+    EXPECT_FALSE(studio.controller.onRenameTrack(second, "   "));
+    EXPECT_EQ(studio.controller.onRenameTrack(second, " Notes "), "Track renamed");
+    EXPECT_EQ(studio.controller.onDeleteTrack(second), "Deleted subtitle track");
+    EXPECT_EQ(labels(studio.controller), std::vector<std::string>{"Café *"});
+}
+
+TEST(StudioOperations, TheSynchroniserLoadsAFileIntoTheActiveTrackAsTheManagerWould)
+{
+    Studio studio;
+    testsupport::TempDir dir;
+    // WebVTT times without hours read the same through either door.
+    const QString vtt
+        = QString::fromStdString(dir.write("short.vtt", "WEBVTT\n\n01:02.500 --> 01:04.000\nHi\n").string());
+    const auto [message, loaded] = studio.controller.onLoadSubtitlesIntoActive(vtt);
+    EXPECT_EQ(message, "Imported 1 subtitle cues!");
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(labels(studio.controller), std::vector<std::string>{"Default Subtitles *"});
+    const subtitles::SubtitleList viaSync = studio.controller.subtitleTracks().activeSubtitles();
+    studio.controller.onImportSubtitleTrack(vtt);
+    const subtitles::SubtitleList viaManager = studio.controller.subtitleTracks().activeSubtitles();
+    ASSERT_EQ(viaSync.size(), 1u);
+    EXPECT_EQ(viaSync[0].startMs, 62500);
+    EXPECT_EQ(viaSync[0].startMs, viaManager[0].startMs);
+    EXPECT_EQ(viaSync[0].text, viaManager[0].text);
+    EXPECT_EQ(studio.controller.onLoadSubtitlesIntoActive(vtt + "-gone").first,
+              "Failed to parse subtitle file.");
+
+    studio.controller.onUpdateSubtitleStyle(
+        {.fontSize = "xlarge", .backgroundColor = "transparent", .bold = true});
+    EXPECT_EQ(studio.controller.settings().subtitleStyle.fontSize, "xlarge");
+    EXPECT_EQ(studio.controller.settings().subtitleStyle.fontFamily, "sans") << "other fields stay";
+    studio.controller.onResetStyle();
+    EXPECT_EQ(studio.controller.settings().subtitleStyle, playback::SubtitleStyle{});
 }
 
 TEST(StudioOperations, SaveWritesTheCompanionBesideADiskVideoElseAskWhere)

@@ -5,6 +5,7 @@
 // document, which is compared whole.
 #include "src/lib/host_commands.h"
 #include "tests/playback/engine/mediafixtures.h"
+#include "tests/support/eventloop.h"
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/sessionplayback.h"
@@ -29,19 +30,6 @@ using namespace veilcast::workspace;
 using namespace veilcast::testsupport;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 template<typename T> T *childWithText(QWidget &root, const QString &text)
 {

@@ -34,6 +34,7 @@ struct UnreadableStore : KeyValueStore
 {
     std::optional<std::string> read(const std::string &) const override { return std::nullopt; }
     void write(const std::string &, const std::string &) override {}
+    void remove(const std::string &) override {}
 };
 
 TEST(UsageAnalytics, EventsAreNewestFirstAndTheFiftyFirstPushesOutTheOldest)

@@ -7,6 +7,7 @@
 #include "ui/subtitles/core/profanity.h"
 #include "ui/subtitles/core/retime.h"
 #include "ui/subtitles/core/srtformat.h"
+#include "ui/subtitles/core/textencoding.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -31,19 +32,30 @@ using subtitles::SubtitleList;
 constexpr const char *kSubsUsage
     = "Usage: veilcast-cli subs convert FILE --to srt|vtt\n"
       "       veilcast-cli subs shift FILE --by MS [--to srt|vtt]\n"
-      "       veilcast-cli subs retime FILE --anchor INDEX:MS --anchor INDEX:MS [--to srt|vtt]";
+      "       veilcast-cli subs retime FILE --anchor INDEX:MS --anchor INDEX:MS [--to srt|vtt]\n"
+      "Files in other encodings than UTF-8 are detected; --encoding NAME reads one in NAME instead.\n"
+      "The result is always UTF-8.";
 
 // A subtitle file's bytes, read rather than mapped: a mapped file that another process shortens
 // while it is parsed ends the program with SIGBUS, where a read reports the change. Pipes (a
 // shell's "<(...)") are read as they come; devices and FIFOs nobody writes are refused at once.
 constexpr std::uintmax_t kMaxSubtitleFileBytes = std::uintmax_t{1} << 30;
 
-Result<std::string> readSubtitleFile(const std::string &path)
+Result<std::string> readSubtitleFile(const std::string &path, const std::optional<std::string> &encoding)
 {
-    auto text = host::read_whole_file(path, kMaxSubtitleFileBytes, host::Readable::RegularOrPipe);
-    if (!text)
-        return fail("Cannot read " + path + ": " + text.error());
-    return text;
+    auto bytes = host::read_whole_file(path, kMaxSubtitleFileBytes, host::Readable::RegularOrPipe);
+    if (!bytes)
+        return fail("Cannot read " + path + ": " + bytes.error());
+    // Files made on older systems come in their 8-bit encodings: read as they were written.
+    auto decoded = subtitles::decodeSubtitleText(*bytes, path, encoding);
+    if (!decoded)
+        return fail(decoded.error());
+    return std::move(decoded.value().utf8);
+}
+
+std::optional<std::string> encodingOption(const std::vector<std::string> &given)
+{
+    return given.empty() ? std::nullopt : std::optional<std::string>(given.front());
 }
 
 // Reading a large file makes two small allocations per line (its id and its text), and fresh heap
@@ -164,7 +176,8 @@ int runSubs(const Args &args)
     const std::string &action = args[0];
     const std::string &path = args[1];
     const Options options = parseOptions(args, 2);
-    if (!onlyKnown(options, {"to", "by", "anchor"}) || options.all("to").size() > 1)
+    if (!onlyKnown(options, {"to", "by", "anchor", "encoding"}) || options.all("to").size() > 1
+        || options.all("encoding").size() > 1)
         return usageError(kSubsUsage);
 
     const bool inputIsVtt = subtitles::isVttFileName(path);
@@ -201,10 +214,10 @@ int runSubs(const Args &args)
         return usageError(kSubsUsage);
     }
 
-    auto file = readSubtitleFile(path);
+    auto file = readSubtitleFile(path, encodingOption(options.all("encoding")));
     if (!file)
         return failure(file.error());
-    const std::string_view text = text::withoutByteOrderMark(*file);
+    const std::string_view text = *file;
     prepareHeapFor(text.size());
     SubtitleList cues = inputIsVtt ? subtitles::parseVtt(text) : subtitles::parseSrt(text);
     if (shiftBy)
@@ -224,19 +237,19 @@ int runSubs(const Args &args)
 int runScan(const Args &args)
 {
     const Options options = parseOptions(args, 1);
-    if (args.empty() || !onlyKnown(options, {"action"}) || options.all("action").size() > 1)
-        return usageError("Usage: veilcast-cli scan FILE [--action bleep|mute]");
+    if (args.empty() || !onlyKnown(options, {"action", "encoding"}) || options.all("action").size() > 1
+        || options.all("encoding").size() > 1)
+        return usageError("Usage: veilcast-cli scan FILE [--action bleep|mute] [--encoding NAME]");
     std::string action = "bleep";
     if (const auto given = options.all("action"); !given.empty()) {
         if (given[0] != "bleep" && given[0] != "mute")
             return usageError("--action takes bleep or mute.");
         action = given[0];
     }
-    auto file = readSubtitleFile(args[0]);
+    auto file = readSubtitleFile(args[0], encodingOption(options.all("encoding")));
     if (!file)
         return failure(file.error());
-    const auto cues
-        = subtitles::profanityHitsToCues(subtitles::scanProfanity(text::withoutByteOrderMark(*file)), action);
+    const auto cues = subtitles::profanityHitsToCues(subtitles::scanProfanity(*file), action);
     model::Json list = model::Json::array();
     for (const auto &cue : cues)
         list.push_back(cue.json());

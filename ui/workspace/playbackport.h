@@ -27,6 +27,8 @@ public:
     virtual void setAutoSkip(bool on) = 0;
 
     virtual void togglePlay() = 0;
+    // The media opened last does not start by itself after all (a resume question waits).
+    virtual void cancelAutoplay() = 0;
     virtual void setRate(double rate) = 0; // 0.5 to 2, the pitch kept
     virtual double rate() const = 0;
     virtual void seekMs(double timeMs) = 0;

@@ -18,6 +18,7 @@ public:
     void setAutoSkip(bool on) override { m_session.setAutoSkip(on); }
 
     void togglePlay() override { m_session.togglePlay(); }
+    void cancelAutoplay() override { m_session.cancelAutoplay(); }
     void setRate(double rate) override { m_session.setPlaybackRate(rate); }
     double rate() const override { return m_session.playbackRate(); }
     void seekMs(double timeMs) override { m_session.seekMs(timeMs); }

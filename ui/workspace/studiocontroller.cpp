@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -66,11 +68,13 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
             },
             Qt::QueuedConnection);
     });
+    m_bridge = makeLaunchBridge();
     rebuildPlan();
 }
 
 StudioController::~StudioController()
 {
+    saveDraftNow(); // a change made just before closing is kept too
     m_playback->setWakeCallback({});
     if (m_frames)
         m_frames->setWakeCallback({});
@@ -87,6 +91,7 @@ void StudioController::refresh()
     const double duration = m_playback->durationMs();
     if (duration > 0 && duration != m_durationMs)
         onDurationChange(duration);
+    followCheckpoints();
     followPlayState();
     Q_EMIT playbackChanged();
 }
@@ -257,6 +262,7 @@ ShortcutContext StudioController::shortcutContext() const
 void StudioController::onTogglePlay()
 {
     m_playback->togglePlay();
+    followCheckpoints();
     followPlayState();
     Q_EMIT playbackChanged();
 }
@@ -327,6 +333,7 @@ void StudioController::onDurationChange(double ms)
         next.setDurationMs(ms);
         setProject(std::move(next));
     }
+    offerCheckpoint();
     Q_EMIT playbackChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/hostchannel.h"
+#include "ui/bridge/launchbridge.h"
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
 #include "ui/playback/audio/waveformdecoder.h"
@@ -9,16 +10,19 @@
 #include "ui/subtitles/core/subtitletracks.h"
 #include "ui/workspace/core/cueoperations.h"
 #include "ui/workspace/core/keyboardshortcuts.h"
+#include "ui/workspace/core/playbackcheckpoints.h"
 #include "ui/workspace/core/projecthistory.h"
 #include "ui/workspace/core/studiolayout.h"
 #include "ui/workspace/core/toastqueue.h"
 #include "ui/workspace/core/usageanalytics.h"
 #include "ui/workspace/demoloader.h"
+#include "ui/workspace/draftautosave.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiodialogs.h"
 #include "ui/workspace/studiosettings.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -76,6 +80,44 @@ public:
     // The host's commands (the player installs), or null without a host.
     bridge::HostChannel *host() const { return m_host; }
 
+    // --- The local store: drafts, the media cache, playback checkpoints, remembered choices.
+    // Once, at start: keeps work in `store` from now on and offers the draft found there.
+    // Without it the session keeps its remembered choices in memory and writes no draft.
+    void startPersistence(StudioStore &store, DiagnosticLog log);
+    KeyValueStore &keyValueStore()
+    {
+        return m_store ? static_cast<KeyValueStore &>(*m_store) : m_memoryStore;
+    }
+    // The draft on offer while the restore dialog is due, else null.
+    const DraftRecord *draftOffer() const;
+    // " Saving..." and " Auto-Saved" in the menu bar.
+    DraftAutosave::SaveStatus draftSaveStatus() const;
+    void onRestoreDraft();
+    void onDiscardDraft();
+    // Writes a scheduled draft at once (the window is closing).
+    void saveDraftNow();
+    // Closing the window with cues asks first.
+    bool shouldConfirmLeave() const { return !project().cues().empty(); }
+    // A draft restored without its video: the file to re-open, shown by the empty viewport.
+    const std::optional<QString> &reopenFilename() const { return m_reopenFilename; }
+
+    // --- The host's side: launch media, media from a second start, the unsaved-work question.
+    // Once, at start: opens the launch media and listens for later starts. True when launch
+    // media was opened.
+    bool startLaunchBridge() { return m_bridge->start(); }
+    const bridge::LaunchBridge &launchBridge() const { return *m_bridge; }
+    // The answers of the unsaved-work question.
+    void onConflictSaveAndProceed();
+    void onConflictDiscardAndProceed();
+    void onConflictCancel();
+
+    // --- Playback checkpoints: where each media file stopped, offered back when it is reopened.
+    // The checkpoint on offer (shown over the picture in the viewing modes), or none.
+    const std::optional<PlaybackCheckpoint> &resumeOffer() const { return m_resumeOffer; }
+    void onResumeFromCheckpoint(double timeMs);
+    void onRestartFromCheckpoint();
+    void onDismissResume();
+
     // --- What the views read.
     const model::Project &project() const { return m_history.project(); }
     bool canUndo() const { return m_history.canUndo(); }
@@ -99,7 +141,7 @@ public:
     const std::shared_ptr<const timeline::LiveWaveform> &waveform() const { return m_waveform; }
     const QString &mediaSource() const { return m_mediaSource; }
     // The video on disk whose companion document Ctrl+S writes; empty for the demo.
-    const QString &diskVideoPath() const { return m_diskVideoPath; }
+    QString diskVideoPath() const { return QString::fromStdString(m_bridge->activeDiskVideoPath()); }
     // The media's length: the player's once it knows it, else the document's.
     double durationMs() const;
     double currentTimeMs() const { return m_playback->currentTimeMs(); }
@@ -170,6 +212,28 @@ public:
     void onSetOutPointMs(std::optional<double> timeMs);
     void onDurationChange(double ms);
     void onSelectSubtitleTrack(const std::optional<std::string> &id);
+    // --- Subtitle tracks, their lines and the caption's style.
+    // New lines for the active track (a "Default Subtitles" track is made when there is none).
+    void onUpdateSubtitles(subtitles::SubtitleList lines);
+    // The whole track list replaced; the active id stays.
+    void onUpdateTracks(std::vector<subtitles::SubtitleTrack> tracks);
+    void onUpdateSubtitleStyle(const playback::SubtitleStylePatch &patch);
+    void onResetStyle();
+    // The track manager's actions; each returns the words of the window's banner.
+    std::string onImportSubtitleTrack(const QString &path);
+    std::string onNewEmptyTrack();
+    std::optional<std::string> onRenameTrack(const std::string &id, const std::string &label);
+    std::string onDeleteTrack(const std::string &id);
+    // Reads a track's file again in another encoding (when the detected one was wrong).
+    std::string onRereadTrack(const std::string &id, const std::string &encoding);
+    // The synchroniser's "Load .srt / .vtt": the file's lines replace the active track's. The
+    // banner's words, and whether lines were loaded.
+    std::pair<std::string, bool> onLoadSubtitlesIntoActive(const QString &path);
+    // "Open Movie Folder...": the folder choice, then the folder sequence over its files.
+    void onOpenMovieFolder();
+    // The folder sequence: the largest video opened, its subtitles matched by name and loaded as
+    // tracks, a censor document beside it loaded, unrelated subtitles counted.
+    void openFolderFiles(const QStringList &files);
     void onOpenVideoFile();
     void onImportJson();
     void onExportJson();
@@ -208,6 +272,10 @@ Q_SIGNALS:
     void toastsChanged();
     // The waveform was replaced, or more of it was decoded (a few times a second while decoding).
     void waveformChanged();
+    // The draft offer or the autosave status changed.
+    void draftChanged();
+    // The unsaved-work question opened, closed or changed its incoming media.
+    void unsavedWorkChanged();
     // Every notification as it is raised (the toast stack shows the newest four).
     void noticePosted(const QString &toastId, const QString &message, const QString &type,
                       const QString &actionLabel);
@@ -222,8 +290,25 @@ private:
     void followPlayState();
     CueContext cueContext() const;
     void appendCue(const model::Cue &cue, const std::string &label);
-    void useMedia(const QString &path, bool fromDisk);
+    // `renameProject`: the Project takes the file's name as its title and source (not when a
+    // restored draft brings its own Project). `startMs`: where playback starts.
+    void useMedia(const QString &path, bool fromDisk, bool renameProject = true, double startMs = 0);
+    void restoreDraft(DraftRecord draft, const std::optional<QString> &mediaPath);
+    DraftRecord draftSnapshot() const;
+    PlaybackCheckpoints checkpoints();
+    // The media name checkpoints are kept under: the source file, else the title.
+    std::string checkpointName() const;
+    // After the player's news: saves on position changes and pauses, clears at the end.
+    void followCheckpoints();
+    // New media's duration is known: offers its checkpoint once per run.
+    void offerCheckpoint();
+    void hideResumeOffer();
     void openSubtitleFile(const QString &path);
+    std::unique_ptr<bridge::LaunchBridge> makeLaunchBridge();
+    // Media the host describes: the file plays, the Project takes its name.
+    void useHostMedia(const bridge::MediaInfo &info);
+    // The save dialog; false when cancelled or failed.
+    bool exportJson();
     void openDocumentFile(const QString &path);
     void notify(const QString &message, const char *type);
     void toastsMoved();
@@ -251,7 +336,6 @@ private:
     StudioSettings m_settings;
     subtitles::SubtitleTracks m_tracks;
     QString m_mediaSource;
-    QString m_diskVideoPath;
     QString m_demoVideoPath;
     double m_durationMs = 0;
     double m_volume = 1;
@@ -265,6 +349,17 @@ private:
     DemoLoader m_demo;
     bool m_reportedFailure = false;
     std::atomic<bool> m_wakePending{false};
+    StudioStore *m_store = nullptr; // not owned; null until startPersistence
+    MemoryKeyValueStore m_memoryStore;
+    std::unique_ptr<DraftAutosave> m_autosave;
+    double m_draftTimeMs = 0; // the position the autosave last saw
+    std::optional<QString> m_reopenFilename;
+    std::unique_ptr<bridge::LaunchBridge> m_bridge;
+    std::optional<PlaybackCheckpoint> m_resumeOffer;
+    std::set<std::string> m_offeredVideoKeys; // considered once for the life of the window
+    std::int64_t m_lastCheckpointSaveMs = 0;
+    double m_checkpointPositionMs = -1; // the position last seen
+    bool m_wasPlaying = false;
 };
 
 } // namespace veilcast::workspace

@@ -5,7 +5,8 @@
 #include "ui/subtitles/core/clock.h"
 #include "ui/subtitles/core/demosubtitles.h"
 #include "ui/subtitles/core/srtformat.h"
-#include "ui/subtitles/core/textencoding.h"
+#include "ui/subtitles/core/subtitlefile.h"
+#include "ui/workspace/filebytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,22 +19,6 @@
 
 namespace veilcast::workspace {
 
-namespace {
-
-// A chosen file's bytes, or nothing when it cannot be read.
-std::optional<std::string> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
-}
-
-} // namespace
-
 void StudioController::openSingleFile(const QString &path)
 {
     const QString lower = QFileInfo(path).fileName().toLower();
@@ -43,6 +28,12 @@ void StudioController::openSingleFile(const QString &path)
         openDocumentFile(path);
     else {
         useMedia(path, true);
+        const QFileInfo info(path);
+        m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
+                                           info.fileName().toStdString());
+        Q_EMIT mediaChanged(); // the disk video is known now
+        if (m_autosave)
+            m_autosave->cacheMedia(path);
         notify(QStringLiteral("Loaded media: %1").arg(QFileInfo(path).fileName()), "success");
     }
 }
@@ -50,19 +41,23 @@ void StudioController::openSingleFile(const QString &path)
 void StudioController::openMedia(const QString &path)
 {
     useMedia(path, true);
+    const QFileInfo info(path);
+    m_bridge->noteMediaOpenedElsewhere(path.toStdString(), info.completeBaseName().toStdString(),
+                                       info.fileName().toStdString());
+    Q_EMIT mediaChanged(); // the disk video is known now
 }
 
-void StudioController::useMedia(const QString &path, bool fromDisk)
+void StudioController::useMedia(const QString &path, bool fromDisk, bool renameProject, double startMs)
 {
     m_mediaSource = path;
-    m_diskVideoPath = fromDisk ? path : QString();
+    m_reopenFilename.reset();
     m_reportedFailure = false;
     m_durationMs = 0;
     const QFileInfo info(path);
     model::Project next = project();
     next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
     // The player starts as soon as the media can play (the pending autoplay).
-    m_playback->openMedia(path.toStdString(), 0);
+    m_playback->openMedia(path.toStdString(), startMs);
     if (!m_frames) {
         m_frames = std::make_unique<media::FrameRequester>();
         m_frames->setWakeCallback([this] {
@@ -71,7 +66,8 @@ void StudioController::useMedia(const QString &path, bool fromDisk)
         });
     }
     m_frames->setSource(path.toStdString());
-    setProject(std::move(next));
+    if (renameProject)
+        setProject(std::move(next));
     Q_EMIT mediaChanged();
     Q_EMIT playbackChanged();
     // After the player has the file, so the picture never waits for the waveform.
@@ -102,26 +98,26 @@ void StudioController::requestFrame(double seconds, std::shared_ptr<media::Frame
 void StudioController::openSubtitleFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const std::optional<std::string> bytes = readWhole(path);
+    const std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) {
         notify(QStringLiteral("Failed to parse subtitle file %1").arg(name), "error");
         return;
     }
     // Legacy encodings become UTF-8 first; binary or unreadable bytes make no track.
-    const Result<subtitles::DecodedText> text = subtitles::decodeSubtitleText(*bytes, name.toStdString());
-    if (!text) {
-        notify(QString::fromStdString(text.error()), "error");
+    const long long now = subtitles::epochMs();
+    Result<subtitles::SubtitleFileText> read = subtitles::readSubtitleBytes(*bytes, name.toStdString(), now);
+    if (!read) {
+        notify(QString::fromStdString(read.error()), "error");
         return;
     }
-    const long long now = subtitles::epochMs();
-    subtitles::SubtitleList lines = subtitles::parseSubtitleFile(name.toStdString(), text->utf8);
-    if (lines.empty()) {
+    if (read->lines.empty()) {
         notify(QStringLiteral("No subtitles found in %1").arg(name), "warning");
         return;
     }
-    const std::size_t count = lines.size();
+    const std::size_t count = read->lines.size();
     m_tracks.appendActive({"track-" + std::to_string(now),
-                           subtitles::fileNameWithoutExtension(name.toStdString()), std::move(lines), true});
+                           subtitles::fileNameWithoutExtension(name.toStdString()),
+                           std::move(read.value().lines), true, path.toStdString(), read->encoding});
     closeDialog(StudioDialog::Subtitles);
     subtitlesMoved();
     notify(QStringLiteral("Loaded %1 subtitles from %2").arg(count).arg(name), "success");
@@ -130,7 +126,7 @@ void StudioController::openSubtitleFile(const QString &path)
 void StudioController::openDocumentFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const std::optional<std::string> text = readWhole(path);
+    const std::optional<std::string> text = readFileBytes(path);
     Result<model::Project> parsed
         = text ? model::parseProject(*text) : Result<model::Project>(fail("unreadable"));
     if (!parsed) {
@@ -147,17 +143,7 @@ void StudioController::openDocumentFile(const QString &path)
 
 void StudioController::onDropFiles(const QStringList &files)
 {
-    auto rank = [](const QString &path) {
-        const QString lower = path.toLower();
-        if (lower.endsWith(QLatin1String(".srt")) || lower.endsWith(QLatin1String(".vtt")))
-            return 2;
-        return lower.endsWith(QLatin1String(".json")) ? 1 : 0;
-    };
-    QStringList ordered = files;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
-    for (const QString &path : ordered)
-        openSingleFile(path);
+    openFolderFiles(files);
 }
 
 void StudioController::onLoadDemo()
@@ -177,6 +163,9 @@ void StudioController::onLoadDemo()
         std::vector<subtitles::SubtitleTrack> tracks;
         tracks.push_back({"track-demo", "English (Demo)", subtitles::demoSubtitles(), true});
         setSubtitleTracks(std::move(tracks));
+        // The demo has no companion on disk: saving asks where.
+        m_bridge->noteMediaOpenedElsewhere({}, project().title(), project().sourceFile());
+        Q_EMIT mediaChanged(); // no disk video any more
     });
 }
 
@@ -198,49 +187,45 @@ void StudioController::onImportJson()
 
 void StudioController::onExportJson()
 {
+    exportJson();
+}
+
+bool StudioController::exportJson()
+{
     if (!m_dialogs)
-        return;
+        return false;
     const std::optional<QString> path = m_dialogs->chooseDocumentSaveFile(
         QString::fromStdString(model::downloadFileName(project().title())));
     if (!path)
-        return;
+        return false;
     QSaveFile file(*path);
     const std::string text = model::serializeProject(project());
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0
         || !file.commit()) {
         notify(QStringLiteral("Failed to save %1: %2").arg(QFileInfo(*path).fileName(), file.errorString()),
                "error");
-        return;
+        return false;
     }
     notify(QStringLiteral("Saved %1").arg(QFileInfo(*path).fileName()), "success");
+    return true;
 }
 
 void StudioController::onSaveCompanionSidecar()
 {
-    if (m_diskVideoPath.isEmpty() || !m_host) {
+    if (m_bridge->companionTarget(project()))
+        m_bridge->saveCompanionSidecarToDisk(project());
+    else if (!m_bridge->activeDiskVideoPath().empty() && m_dialogs)
+        exportJson(); // the Project names other media than the disk video: never over its companion
+    else
         notify(QStringLiteral("No disk video file associated with current session"), "warning");
-        return;
-    }
-    model::Json args = model::Json::object();
-    args["videoPath"] = m_diskVideoPath.toStdString();
-    args["content"] = model::serializeProject(project());
-    Result<model::Json> saved = m_host->invoke("save_companion_sidecar", args);
-    if (!saved) {
-        std::fprintf(stderr, "[Veilcast] Failed to save companion sidecar: %s\n", saved.error().c_str());
-        notify(QStringLiteral("Failed to save sidecar: %1").arg(QString::fromStdString(saved.error())),
-               "error");
-        return;
-    }
-    const std::string where = saved->is_string() ? saved->get<std::string>() : m_diskVideoPath.toStdString();
-    notify(QStringLiteral("Saved companion sidecar to %1").arg(QString::fromStdString(where)), "success");
 }
 
 void StudioController::onSave()
 {
-    if (!m_diskVideoPath.isEmpty() && m_host)
-        onSaveCompanionSidecar();
+    if (m_bridge->companionTarget(project()))
+        m_bridge->saveCompanionSidecarToDisk(project());
     else
-        onExportJson();
+        exportJson();
 }
 
 } // namespace veilcast::workspace

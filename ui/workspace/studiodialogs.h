@@ -18,6 +18,8 @@ public:
     virtual std::optional<QString> chooseDocumentFile() = 0;
     // Where to save the document, starting from the suggested file name.
     virtual std::optional<QString> chooseDocumentSaveFile(const QString &suggestedName) = 0;
+    // A movie folder to open whole.
+    virtual std::optional<QString> chooseMovieFolder() { return std::nullopt; }
 };
 
 } // namespace veilcast::workspace

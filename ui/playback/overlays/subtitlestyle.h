@@ -21,6 +21,29 @@ struct SubtitleStyle
     bool operator==(const SubtitleStyle &) const = default;
 };
 
+// A change of some of the style's fields; the others keep their values.
+struct SubtitleStylePatch
+{
+    std::optional<std::string> fontSize{};
+    std::optional<std::string> fontFamily{};
+    std::optional<std::string> textColor{};
+    std::optional<std::string> backgroundColor{};
+    std::optional<std::string> position{};
+    std::optional<bool> bold{};
+    std::optional<bool> shadow{};
+};
+
+inline void applyStylePatch(SubtitleStyle &style, const SubtitleStylePatch &patch)
+{
+    style.fontSize = patch.fontSize.value_or(style.fontSize);
+    style.fontFamily = patch.fontFamily.value_or(style.fontFamily);
+    style.textColor = patch.textColor.value_or(style.textColor);
+    style.backgroundColor = patch.backgroundColor.value_or(style.backgroundColor);
+    style.position = patch.position.value_or(style.position);
+    style.bold = patch.bold.value_or(style.bold);
+    style.shadow = patch.shadow.value_or(style.shadow);
+}
+
 // Caption geometry over the picture, in pixels.
 inline constexpr int kCaptionEdgeMargin = 40;
 inline constexpr double kCaptionMaxWidthShare = 0.85;

@@ -124,6 +124,7 @@ public:
             m_isPlaying = false;
         }
     }
+    void cancelAutoplay() { m_autoplayPending = false; }
     void seekMs(double timeMs)
     {
         if (!std::isfinite(timeMs))

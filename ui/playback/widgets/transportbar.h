@@ -88,6 +88,8 @@ public:
     MiniSeekBar *miniSeekBar() const { return m_seekBar; }
     AudioLevelMeter *levelMeter() const { return m_meter; }
     SpeedMenu *speedMenu() const { return m_speed; }
+    // The "CC" button, which the caption quick menu opens above.
+    QPushButton *subtitlesButton() const { return m_subtitles; }
     // Exists once the mini seek bar was hovered; lives in the bar's window.
     HoverPreviewCard *hoverPreviewCard() const { return m_card; }
     QString readout() const;

@@ -5,10 +5,12 @@
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videoviewport.h"
+#include "ui/subtitles/widgets/subtitledialogs.h"
 #include "ui/timeline/widgets/timeline.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/dropoverlay.h"
 #include "ui/workspace/widgets/keyboardhandler.h"
+#include "ui/workspace/widgets/persistencebindings.h"
 #include "ui/workspace/widgets/studiobindings.h"
 #include "ui/workspace/widgets/studiodialoghost.h"
 #include "ui/workspace/widgets/studiomenubar.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +39,8 @@ namespace veilcast::workspace {
 MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(controller)
+    , m_analytics(controller.keyValueStore(), systemLogEnvironment())
+    , m_errors(controller.keyValueStore(), systemLogEnvironment())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromUtf8(identity::kWindowTitle));
@@ -80,7 +85,7 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         m_controller.onSetTimelineHeight(height);
     };
     column->addWidget(m_divider);
-    m_timeline = new timeline::Timeline(&m_store, area);
+    m_timeline = new timeline::Timeline(&m_controller.keyValueStore(), area);
     column->addWidget(m_timeline);
 
     m_transport = new playback::TransportBar(area);
@@ -109,12 +114,20 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     controller.setDialogs(&m_dialogs);
     controller.setAnalytics(&m_analytics);
     new KeyboardHandler(controller, *this); // owned by the window
-    m_dialogHost = new StudioDialogHost(controller, *this, StudioLogs{m_store, m_analytics, m_errors});
+    m_dialogHost = new StudioDialogHost(controller, *this,
+                                        StudioLogs{m_controller.keyValueStore(), m_analytics, m_errors});
     bindViewport(controller, *m_viewport);
-    bindTransport(controller, *m_transport);
+    auto *subtitleWindows = new subtitles::SubtitleDialogs(controller, this);
+    bindTransport(controller, *m_transport, [this, subtitleWindows] {
+        subtitleWindows->toggleQuickMenu(m_transport->subtitlesButton());
+    });
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
     bindTimeline(controller, *m_timeline);
+    bindDraftOffer(controller, *this);
+    bindAutosaveStatus(controller, *m_studioBar);
+    bindUnsavedWork(controller, *this);
+    bindResumePrompt(controller, *m_viewport);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
@@ -205,6 +218,26 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     placeOverlays();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_controller.shouldConfirmLeave()) {
+        // The system's own question, as any program asks before closing with work open.
+        const bool leave
+            = confirmLeave
+                  ? confirmLeave()
+                  : QMessageBox::question(this, windowTitle(),
+                                          QStringLiteral("Changes you made may not be saved."),
+                                          QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel)
+                        == QMessageBox::Close;
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+    }
+    m_controller.saveDraftNow();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::toggleFullScreen()

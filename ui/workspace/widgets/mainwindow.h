@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ui/workspace/core/errortelemetry.h"
-#include "ui/workspace/core/keyvaluestore.h"
 #include "ui/workspace/core/usageanalytics.h"
 #include "ui/workspace/widgets/nativedialogs.h"
 
 #include <QMainWindow>
+
+#include <functional>
 
 class QPushButton;
 
@@ -39,6 +40,9 @@ public:
     explicit MainWindow(StudioController &controller, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Asks whether to leave with cues in the Project; tests answer for the user.
+    std::function<bool()> confirmLeave;
+
     // Shows, restores and focuses the window, as a second start of the program asks.
     void bringToFront();
 
@@ -61,6 +65,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // With cues in the Project, closing asks first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
@@ -72,12 +78,10 @@ private:
 
     StudioController &m_controller;
     NativeDialogs m_dialogs{*this};
-    // Remembered settings, for this run until the studio's store keeps them between runs.
-    MemoryKeyValueStore m_store;
-    // The local usage log over the store.
-    UsageAnalytics m_analytics{m_store, systemLogEnvironment()};
+    // The local usage log over the studio's store.
+    UsageAnalytics m_analytics;
     // The last uncaught errors, for issue reports.
-    ErrorTelemetry m_errors{m_store, systemLogEnvironment()};
+    ErrorTelemetry m_errors;
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;

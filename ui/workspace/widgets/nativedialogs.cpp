@@ -48,6 +48,13 @@ std::optional<QString> NativeDialogs::chooseDocumentSaveFile(const QString &sugg
                                                QStringLiteral("Censor documents (*.censor.json *.json)")));
 }
 
+std::optional<QString> NativeDialogs::chooseMovieFolder()
+{
+    return chosen(
+        QFileDialog::getExistingDirectory(&m_window, QStringLiteral("Open Movie Folder"),
+                                          QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)));
+}
+
 QStringList filesInFolder(const QString &folder)
 {
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);

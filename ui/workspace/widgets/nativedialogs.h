@@ -19,6 +19,7 @@ public:
     std::optional<QString> chooseVideoFile() override;
     std::optional<QString> chooseDocumentFile() override;
     std::optional<QString> chooseDocumentSaveFile(const QString &suggestedName) override;
+    std::optional<QString> chooseMovieFolder() override;
 
 private:
     QWidget &m_window;

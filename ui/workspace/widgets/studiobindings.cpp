@@ -55,6 +55,9 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     callbacks.onOpenVideoFile = [&controller] {
         controller.onOpenVideoFile();
     };
+    callbacks.onOpenMovieFolder = [&controller] {
+        controller.onOpenMovieFolder();
+    };
     viewport.setCallbacks(std::move(callbacks));
     viewport.setFrameSource([&controller] { return controller.playback().currentFrame(); });
 
@@ -73,6 +76,7 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     };
     auto media = [&controller, &viewport] {
         viewport.setVideoSource(controller.mediaSource());
+        viewport.setRestoredFilename(controller.reopenFilename());
         if (auto failure = controller.playback().failure())
             viewport.showPlayerError(failure->kind, failure->codec);
     };
@@ -100,7 +104,8 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     playback();
 }
 
-void bindTransport(StudioController &controller, playback::TransportBar &transport)
+void bindTransport(StudioController &controller, playback::TransportBar &transport,
+                   std::function<void()> onSubtitleMenu)
 {
     playback::TransportCallbacks callbacks;
     callbacks.onTogglePlay = [&controller] {
@@ -130,9 +135,7 @@ void bindTransport(StudioController &controller, playback::TransportBar &transpo
     callbacks.onToggleTimeline = [&controller] {
         controller.onToggleTimeline();
     };
-    callbacks.onOpenSubtitleMenu = [&controller] {
-        controller.openDialog(StudioDialog::Subtitles);
-    };
+    callbacks.onOpenSubtitleMenu = std::move(onSubtitleMenu);
     callbacks.getAudioLevels = [&controller] {
         const auto [left, right] = controller.playback().audioLevels();
         return playback::AudioLevels{left, right};

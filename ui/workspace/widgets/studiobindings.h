@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace veilcast::playback {
 class CueInspector;
 class TransportBar;
@@ -18,7 +20,9 @@ class ToastStack;
 // Wires a view to the controller: values flow in through the controller's signals, the view's
 // intents go out to its operations.
 void bindViewport(StudioController &controller, playback::VideoViewport &viewport);
-void bindTransport(StudioController &controller, playback::TransportBar &transport);
+// `onSubtitleMenu` answers the "CC" button (the caption quick menu).
+void bindTransport(StudioController &controller, playback::TransportBar &transport,
+                   std::function<void()> onSubtitleMenu);
 void bindInspector(StudioController &controller, playback::CueInspector &inspector);
 void bindToasts(StudioController &controller, ToastStack &toasts);
 void bindTimeline(StudioController &controller, timeline::Timeline &timeline);
