@@ -151,7 +151,7 @@ QWidget *AboutDialog::developerPanel()
     links->addWidget(link(QStringLiteral("Source repository"), kSourceRepository, panel));
     auto *email = new QPushButton(QStringLiteral("Copy Email"), panel);
     email->setObjectName(QStringLiteral("copyEmail"));
-    connect(email, &QPushButton::clicked, this, [this, email] {
+    connect(email, &QPushButton::clicked, this, [email] {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(kAuthorContact));
         exporters::flashButtonText(email, QStringLiteral("Email Copied!"), QStringLiteral("Copy Email"));
     });
