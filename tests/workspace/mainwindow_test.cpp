@@ -47,13 +47,15 @@ TEST(MainWindowDrop, AFolderIsReadWithItsSubFoldersAndEveryFileOpens)
     QApplication::sendEvent(&window, &drop);
     EXPECT_FALSE(overlay->isVisible());
 
-    // The film first, then its document, then both subtitle files.
+    // The folder is opened as a movie folder: the film, its subtitles matched by name (English
+    // first and active), its document.
     ASSERT_EQ(fake.opened.size(), 1u);
     EXPECT_EQ(fake.opened[0], (dir.path() / "film" / "Film.mkv").string());
     ASSERT_EQ(controller.project().cues().size(), 1u);
     EXPECT_EQ(controller.project().cues()[0].id(), "k");
     ASSERT_EQ(controller.subtitleTracks().tracks.size(), 2u);
-    EXPECT_EQ(controller.subtitleTracks().activeTrack()->label, "Film.fr");
+    EXPECT_EQ(controller.subtitleTracks().activeTrack()->label, "English");
+    EXPECT_EQ(controller.subtitleTracks().tracks[1].label, "French");
 }
 
 } // namespace
