@@ -119,14 +119,7 @@ SubtitleQuickMenu::SubtitleQuickMenu(workspace::StudioController &controller, QW
                         .arg(qs(choice.value)));
             const std::string value = choice.value;
             connect(button, &QPushButton::clicked, this, [this, field, value] {
-                playback::SubtitleStylePatch patch;
-                if (field == &playback::SubtitleStyle::fontSize)
-                    patch.fontSize = value;
-                else if (field == &playback::SubtitleStyle::position)
-                    patch.position = value;
-                else
-                    patch.textColor = value;
-                m_controller.onUpdateSubtitleStyle(patch);
+                m_controller.onUpdateSubtitleStyle(stylePatch(field, value));
                 refresh();
             });
             row->addWidget(button);

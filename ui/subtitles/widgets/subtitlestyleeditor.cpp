@@ -18,11 +18,9 @@ void lightChoices(const std::vector<std::pair<QAbstractButton *, std::string>> &
         button->setChecked(choice == value);
 }
 
-namespace {
-
-void patchField(playback::SubtitleStylePatch &patch, std::string playback::SubtitleStyle::*field,
-                const std::string &value)
+playback::SubtitleStylePatch stylePatch(std::string playback::SubtitleStyle::*field, const std::string &value)
 {
+    playback::SubtitleStylePatch patch;
     if (field == &playback::SubtitleStyle::fontSize)
         patch.fontSize = value;
     else if (field == &playback::SubtitleStyle::fontFamily)
@@ -33,7 +31,10 @@ void patchField(playback::SubtitleStylePatch &patch, std::string playback::Subti
         patch.backgroundColor = value;
     else if (field == &playback::SubtitleStyle::position)
         patch.position = value;
+    return patch;
 }
+
+namespace {
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -141,9 +142,7 @@ QWidget *SubtitleStyleEditor::choiceRow(const std::vector<StyleChoice> &choices,
                     .arg(QString::fromStdString(choice.value)));
         const std::string value = choice.value;
         connect(button, &QPushButton::clicked, this, [this, field, value] {
-            playback::SubtitleStylePatch patch;
-            patchField(patch, field, value);
-            m_controller.onUpdateSubtitleStyle(patch);
+            m_controller.onUpdateSubtitleStyle(stylePatch(field, value));
             refresh(); // a click on the lit choice must not unlight it
         });
         layout->addWidget(button);

@@ -35,6 +35,10 @@ private:
     std::vector<std::function<void()>> m_refreshers;
 };
 
+// The style change that sets one text field of the style to `value`.
+playback::SubtitleStylePatch stylePatch(std::string playback::SubtitleStyle::*field,
+                                        const std::string &value);
+
 // Lights the button of the current value; none when the value matches no choice.
 void lightChoices(const std::vector<std::pair<QAbstractButton *, std::string>> &buttons,
                   const std::string &value);
