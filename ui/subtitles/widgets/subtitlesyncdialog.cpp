@@ -151,7 +151,11 @@ SubtitleSyncDialog::SubtitleSyncDialog(workspace::StudioController &controller, 
 
     connect(&controller, &workspace::StudioController::subtitlesChanged, this,
             [this] { linesFromController(); });
-    connect(&controller, &workspace::StudioController::playbackChanged, this, [this] { refreshTexts(); });
+    // The clock moves every frame while playing: only the snap button names it.
+    connect(&controller, &workspace::StudioController::playbackChanged, this, [this] {
+        m_snap->setText(QStringLiteral("Snap Selected to Playhead (%1s)")
+                            .arg(qs(secondsText(m_controller.currentTimeMs()))));
+    });
 
     m_lines = controller.subtitleTracks().activeSubtitles();
     m_model->setLines(m_lines);
