@@ -1,13 +1,18 @@
 # Shared helpers for the project's targets.
 
-# Fails the configure step when a target links a Qt module outside its layer.
-function(veilcast_forbid_qt_modules target modules why)
+# Fails the configure step when a target links a library whose name matches `pattern`.
+function(veilcast_forbid_links target pattern why)
     get_target_property(libs ${target} LINK_LIBRARIES)
     foreach(lib IN LISTS libs)
-        if(lib MATCHES "Qt6?::(${modules})$")
+        if(lib MATCHES "${pattern}")
             message(FATAL_ERROR "${target} ${why} and must not link ${lib}")
         endif()
     endforeach()
+endfunction()
+
+# Fails the configure step when a target links a Qt module outside its layer.
+function(veilcast_forbid_qt_modules target modules why)
+    veilcast_forbid_links(${target} "Qt6?::(${modules})$" "${why}")
 endfunction()
 
 # Pure targets stay free of Qt Gui and Widgets.
@@ -18,6 +23,14 @@ endfunction()
 # The studio's logic may draw (Qt Gui) but never links Widgets, so it is testable without a window.
 function(veilcast_forbid_widget_links target)
     veilcast_forbid_qt_modules(${target} "Widgets" "holds studio logic")
+endfunction()
+
+# Targets the studio's executable links stay free of the media libraries, which it loads at run
+# time with the engine module.
+function(veilcast_forbid_media_links target)
+    veilcast_forbid_links(${target}
+        "^(veilcast_media|veilcast_demo|veilcast_session|veilcast_render|veilcast_engine|PkgConfig::FFMPEG|SDL2::SDL2)$"
+        "is linked into the studio's executable")
 endfunction()
 
 # A GoogleTest executable whose cases are registered with CTest one by one. SERIAL keeps cases that

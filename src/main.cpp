@@ -9,8 +9,8 @@
 #include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/core/datafolder.h"
 #include "ui/workspace/core/studiostore.h"
+#include "ui/workspace/engineloader.h"
 #include "ui/workspace/playbackport.h"
-#include "ui/workspace/sessionplayback.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/errorlog.h"
 #include "ui/workspace/widgets/mainwindow.h"
@@ -20,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,19 +65,22 @@ QString demoVideoPath()
            + QStringLiteral("/veilcast/demo-45s.mkv");
 }
 
-std::unique_ptr<workspace::PlaybackPort> makePlayback()
-{
-    return std::make_unique<workspace::SessionPlayback>();
-}
-
 // --capture: one frame of the whole window, rendered offscreen when there is no display.
 int runCapture(int argc, char **argv, const host::CaptureOptions &options, host::AppLaunchState &launchState)
 {
     if (!hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    workspace::StudioController controller(makePlayback());
+    // A capture needs the engine at once: there is no first paint to wait for.
+    workspace::EngineLoader engineLoader(workspace::EngineLoader::defaultModulePath());
+    Result<workspace::MediaEngine *> engine = engineLoader.loadNow();
+    if (!engine) {
+        std::fprintf(stderr, "veilcast: %s\n", engine.error().c_str());
+        return 1;
+    }
+    workspace::StudioController controller(nullptr);
     controller.setDemoVideoPath(demoVideoPath());
+    controller.attachEngine(**engine);
     workspace::MainWindow window(controller);
     if (auto path = launchState.take())
         controller.openMedia(QString::fromStdString(*path));
@@ -97,19 +102,51 @@ int runCapture(int argc, char **argv, const host::CaptureOptions &options, host:
     return 0;
 }
 
-// With VEILCAST_TRACE_STARTUP set, the wall-clock times of the window's first paint and first
-// video frame go to stderr, for the launch benchmark.
-void traceStartup(workspace::MainWindow &window)
+// Whether FFmpeg, SDL or the engine module are in this process yet (they come after the first
+// paint), as the process's memory map lists them.
+bool mediaLibrariesMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    return text.contains("libavcodec") || text.contains("libSDL2") || text.contains("libveilcast-engine");
+}
+
+// With VEILCAST_TRACE_STARTUP set, the wall-clock times of the window's first paint, of the
+// media engine's arrival and of the first video frame go to stderr, for the launch benchmark and
+// the start-up test; the first paint says whether the media libraries were loaded by then.
+void traceStartup(workspace::MainWindow &window, workspace::EngineLoader &engineLoader)
 {
     if (qEnvironmentVariableIsEmpty("VEILCAST_TRACE_STARTUP"))
         return;
-    auto print = [](const char *what) {
-        std::fprintf(stderr, "[Veilcast] %s %lld\n", what, QDateTime::currentMSecsSinceEpoch());
+    auto print = [](const char *what, const char *detail = "") {
+        std::fprintf(stderr, "[Veilcast] %s %lld%s\n", what, QDateTime::currentMSecsSinceEpoch(), detail);
     };
-    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted,
-                     [print] { print("first-paint"); });
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted, [print] {
+        print("first-paint", mediaLibrariesMapped() ? " media-libraries-loaded" : " media-libraries-absent");
+    });
+    QObject::connect(&engineLoader, &workspace::EngineLoader::ready, [print] { print("engine-ready"); });
     QObject::connect(window.viewport(), &playback::VideoViewport::firstFramePainted,
                      [print] { print("first-frame"); });
+}
+
+// The media engine loads once the window has painted (or after a second, should the window not
+// paint at all), and then plays what was opened meanwhile.
+void loadEngineAfterFirstPaint(workspace::MainWindow &window, workspace::StudioController &controller,
+                               workspace::EngineLoader &engineLoader)
+{
+    QObject::connect(&engineLoader, &workspace::EngineLoader::ready, &controller,
+                     [&controller](workspace::MediaEngine *engine) { controller.attachEngine(*engine); });
+    QObject::connect(&engineLoader, &workspace::EngineLoader::failed, &window,
+                     [&window](const QString &message) {
+                         std::fprintf(stderr, "[Veilcast] %s\n", message.toLocal8Bit().constData());
+                         window.errors().recordClientError("media engine", message.toStdString());
+                     });
+    // Queued: the paint that announced itself finishes first.
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted, &engineLoader,
+                     &workspace::EngineLoader::start, Qt::QueuedConnection);
+    QTimer::singleShot(1000, &engineLoader, &workspace::EngineLoader::start);
 }
 
 QString instanceKey()
@@ -210,7 +247,9 @@ int main(int argc, char **argv)
 
     // Outlives the controller, which writes its last draft as it closes.
     std::unique_ptr<workspace::StudioStore> store = openStudioStore();
-    workspace::StudioController controller(makePlayback(), &channel);
+    // Outlives the controller, whose player and previews come from its engine.
+    workspace::EngineLoader engineLoader(workspace::EngineLoader::defaultModulePath());
+    workspace::StudioController controller(nullptr, &channel);
     controller.setDemoVideoPath(demoVideoPath());
     controller.startPersistence(*store, diagnostic);
     workspace::MainWindow window(controller);
@@ -245,7 +284,8 @@ int main(int argc, char **argv)
     if (!controller.startLaunchBridge() && !controller.draftOffer())
         controller.onLoadDemo();
 
-    traceStartup(window);
+    traceStartup(window, engineLoader);
+    loadEngineAfterFirstPaint(window, controller, engineLoader);
     // The window takes the keyboard at start, so the studio's keys act before any click.
     window.bringToFront();
     return QApplication::exec();

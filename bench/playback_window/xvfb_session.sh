@@ -17,7 +17,9 @@ xvfb=$!
 sleep 1
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+# A data folder of its own too: a checkpoint left by an earlier run would hold the film at a resume
+# question instead of playing it.
+export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 # Clock ticks of a process (user + system) from /proc.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -44,7 +44,7 @@ QPushButton *button(const RenderDialog &dialog, const char *label)
 
 TEST(RenderDialog, QualityFollowsTheOutputsCodec)
 {
-    RenderDialog dialog(QStringLiteral("/films/Movie.mkv"), plan());
+    RenderDialog dialog(QStringLiteral("/films/Movie.mkv"), plan(), render::renderCensored);
     EXPECT_EQ(dialog.output(), QStringLiteral("/films/Movie.censored.mp4"));
     auto *crf = dialog.findChild<QSpinBox *>(QStringLiteral("crf"));
     EXPECT_EQ(crf->value(), 20);
@@ -67,7 +67,7 @@ TEST(RenderDialog, RendersWithProgressAndSaysWhereItWrote)
     REQUIRE_PEER("ffmpeg");
     TempDir dir;
     const auto film = makeClip(dir, "film", {.seconds = 2});
-    RenderDialog dialog(q(film), plan());
+    RenderDialog dialog(q(film), plan(), render::renderCensored);
     dialog.findChild<QComboBox *>(QStringLiteral("preset"))->setCurrentText(QStringLiteral("ultrafast"));
     QSignalSpy finished(&dialog, &RenderDialog::renderFinished);
     button(dialog, "Render")->click();
@@ -88,7 +88,7 @@ TEST(RenderDialog, CancelAndFailureAreShown)
     REQUIRE_PEER("ffmpeg");
     TempDir dir;
     const auto film = makeClip(dir, "film", {.seconds = 20});
-    RenderDialog dialog(q(film), plan());
+    RenderDialog dialog(q(film), plan(), render::renderCensored);
     dialog.findChild<QComboBox *>(QStringLiteral("preset"))->setCurrentText(QStringLiteral("veryslow"));
     QSignalSpy finished(&dialog, &RenderDialog::renderFinished);
     button(dialog, "Render")->click();

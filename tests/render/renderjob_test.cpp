@@ -51,7 +51,7 @@ TEST_F(RenderJobTest, ReportsProgressOnItsThreadAndTheEnd)
     REQUIRE_PEER("ffmpeg");
     const auto film = makeClip(m_dir, "film", {.seconds = 3});
     const auto out = m_dir.path() / "out.mkv";
-    RenderJob job;
+    RenderJob job(render::renderCensored);
     std::vector<render::RenderProgress> seen;
     QObject::connect(&job, &RenderJob::progressed, [&](const render::RenderProgress &progress) {
         EXPECT_EQ(QThread::currentThread(), m_app.thread());
@@ -77,7 +77,7 @@ TEST_F(RenderJobTest, CancelEndsItWithNothingWritten)
 {
     REQUIRE_PEER("ffmpeg");
     const auto film = makeClip(m_dir, "film", {.seconds = 20});
-    RenderJob job;
+    RenderJob job(render::renderCensored);
     QObject::connect(&job, &RenderJob::progressed, &job, &RenderJob::cancel);
     ASSERT_TRUE(
         job.start({film.string(), (m_dir.path() / "out.mp4").string(), std::nullopt, std::string("veryslow")},
@@ -92,7 +92,7 @@ TEST_F(RenderJobTest, AFailureCarriesItsText)
 {
     REQUIRE_PEER("ffmpeg");
     const auto film = makeClip(m_dir, "film", {.seconds = 1});
-    RenderJob job;
+    RenderJob job(render::renderCensored);
     ASSERT_TRUE(job.start({film.string(), "/sys/out.mp4", std::nullopt, std::nullopt}, planOf(kDocument)));
     waitFor(job);
     ASSERT_TRUE(job.outcome());
@@ -105,7 +105,7 @@ TEST_F(RenderJobTest, DestroyingARunningJobStopsIt)
     REQUIRE_PEER("ffmpeg");
     const auto film = makeClip(m_dir, "film", {.seconds = 20});
     {
-        RenderJob job;
+        RenderJob job(render::renderCensored);
         ASSERT_TRUE(job.start(
             {film.string(), (m_dir.path() / "out.mp4").string(), std::nullopt, std::string("veryslow")},
             planOf(kDocument)));

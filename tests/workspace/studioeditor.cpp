@@ -6,7 +6,7 @@
 #include "ui/subtitles/core/clock.h"
 #include "ui/workspace/core/datafolder.h"
 #include "ui/workspace/core/studiostore.h"
-#include "ui/workspace/sessionplayback.h"
+#include "ui/workspace/engine/studioengine.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
 
@@ -54,7 +54,9 @@ int main(int argc, char **argv)
     if (!folder)
         return 2;
     std::unique_ptr<StudioStore> store = StudioStore::open(*folder, log);
-    StudioController controller(std::make_unique<SessionPlayback>());
+    StudioEngine engine;
+    StudioController controller(nullptr);
+    controller.attachEngine(engine);
     controller.startPersistence(*store, log);
     MainWindow window(controller);
     window.confirmLeave = [] {

@@ -8,7 +8,7 @@
 #include "tests/support/eventloop.h"
 #include "ui/playback/widgets/cueinspector.h"
 #include "ui/playback/widgets/videoviewport.h"
-#include "ui/workspace/sessionplayback.h"
+#include "ui/workspace/engine/studioengine.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
 
@@ -64,7 +64,9 @@ TEST(StudioSession, KeysPointerAndInspectorMakeTheSavedDocument)
             return Error{saved.error()};
         return model::Json(*saved);
     });
-    StudioController controller(std::make_unique<SessionPlayback>(), &host);
+    StudioEngine engine;
+    StudioController controller(nullptr, &host);
+    controller.attachEngine(engine);
     MainWindow window(controller);
     window.resize(1280, 1000);
     window.show();

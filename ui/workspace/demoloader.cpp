@@ -1,7 +1,5 @@
 #include "ui/workspace/demoloader.h"
 
-#include "ui/playback/demo/demovideo.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,20 +24,24 @@ DemoLoader::~DemoLoader()
         m_worker.join();
 }
 
-void DemoLoader::load(const QString &path, std::function<void(Result<QString>)> done)
+void DemoLoader::load(const QString &path, Writer write, std::function<void(Result<QString>)> done)
 {
     if (QFileInfo(path).size() > 0) {
         done(path);
         return;
     }
+    if (!write) {
+        done(fail("The demo video cannot be made without the media engine"));
+        return;
+    }
     if (m_worker.joinable())
         m_worker.join();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    m_worker = std::thread([this, path, done = std::move(done)] {
+    m_worker = std::thread([this, path, write = std::move(write), done = std::move(done)] {
         // Written beside the final name and renamed when complete, so a half-made file is never
         // taken for the demo.
         const QString partial = path + QStringLiteral(".part.mkv");
-        Status made = demo::generateDemoVideo(partial.toStdString(), kDemoSeconds, {}, &m_cancel);
+        Status made = write(partial.toStdString(), kDemoSeconds, &m_cancel);
         Result<QString> result = made ? Result<QString>(path) : Result<QString>(fail(made.error()));
         if (made) {
             QFile::remove(path);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace veilcast::workspace {
@@ -22,7 +23,12 @@ public:
     explicit DemoLoader(QObject *parent = nullptr);
     ~DemoLoader() override;
 
-    void load(const QString &path, std::function<void(Result<QString>)> done);
+    // Writes the video to a path, `seconds` long, stopping early when `cancel` turns true.
+    using Writer
+        = std::function<Status(const std::string &path, double seconds, const std::atomic<bool> *cancel)>;
+
+    // `write` makes the video when none is kept yet (it runs on the worker thread).
+    void load(const QString &path, Writer write, std::function<void(Result<QString>)> done);
 
 private:
     std::thread m_worker;

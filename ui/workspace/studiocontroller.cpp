@@ -56,6 +56,26 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &StudioController::refresh);
+    if (!m_playback) {
+        auto pending = std::make_unique<PendingPlayback>();
+        m_pending = pending.get();
+        m_playback = std::move(pending);
+    }
+    installWakeCallback();
+    m_bridge = makeLaunchBridge();
+    rebuildPlan();
+}
+
+StudioController::~StudioController()
+{
+    saveDraftNow(); // a change made just before closing is kept too
+    m_playback->setWakeCallback({});
+    if (m_frames)
+        m_frames->setWakeCallback({});
+}
+
+void StudioController::installWakeCallback()
+{
     m_playback->setWakeCallback([this] {
         // Any thread: one queued refresh however many notifications wait.
         if (m_wakePending.exchange(true))
@@ -68,16 +88,38 @@ StudioController::StudioController(std::unique_ptr<PlaybackPort> playback, bridg
             },
             Qt::QueuedConnection);
     });
-    m_bridge = makeLaunchBridge();
-    rebuildPlan();
 }
 
-StudioController::~StudioController()
+void StudioController::attachEngine(MediaEngine &engine)
 {
-    saveDraftNow(); // a change made just before closing is kept too
-    m_playback->setWakeCallback({});
-    if (m_frames)
-        m_frames->setWakeCallback({});
+    if (m_engine)
+        return;
+    m_engine = &engine;
+    m_waveformWorker = engine.makeWaveformDecoding();
+    if (m_pending) {
+        std::unique_ptr<PlaybackPort> player = engine.makePlayback();
+        m_pending->handTo(*player);
+        m_pending = nullptr;
+        m_playback = std::move(player);
+        installWakeCallback();
+    }
+    if (!m_mediaSource.isEmpty())
+        followPreviewSource();
+    if (std::exchange(m_waveformWaits, false))
+        startWaveform(m_mediaSource, true);
+    if (m_demoWaits)
+        onLoadDemo();
+    refresh();
+}
+
+render::RenderFunction StudioController::renderFunction() const
+{
+    if (m_engine)
+        return m_engine->renderFunction();
+    return [](const render::RenderRequest &, const model::CensorPlan &,
+              const render::RenderHooks &) -> Result<render::RenderReport> {
+        return fail("The media engine is still loading; try again in a moment.");
+    };
 }
 
 void StudioController::refresh()

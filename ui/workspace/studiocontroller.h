@@ -4,8 +4,6 @@
 #include "ui/bridge/launchbridge.h"
 #include "ui/model/censorplan.h"
 #include "ui/model/project.h"
-#include "ui/playback/audio/waveformdecoder.h"
-#include "ui/playback/engine/framerequester.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/subtitles/core/subtitletracks.h"
 #include "ui/workspace/core/cueoperations.h"
@@ -17,6 +15,8 @@
 #include "ui/workspace/core/usageanalytics.h"
 #include "ui/workspace/demoloader.h"
 #include "ui/workspace/draftautosave.h"
+#include "ui/workspace/mediaengine.h"
+#include "ui/workspace/pendingplayback.h"
 #include "ui/workspace/playbackport.h"
 #include "ui/workspace/studiodialogs.h"
 #include "ui/workspace/studiosettings.h"
@@ -68,9 +68,18 @@ class StudioController : public QObject
 
 public:
     // `host` (may be null) carries the host commands; `dialogs` (may be null) the file choosers.
+    // Without a `playback`, the player comes with the media engine (see attachEngine).
     explicit StudioController(std::unique_ptr<PlaybackPort> playback, bridge::HostChannel *host = nullptr,
                               StudioDialogs *dialogs = nullptr, QObject *parent = nullptr);
     ~StudioController() override;
+
+    // The media engine (not owned, outlives the controller), once its libraries are loaded: the
+    // previews, the waveform, the demo and the render come from it, and the player too when none
+    // was given. Media opened before it arrived opens now.
+    void attachEngine(MediaEngine &engine);
+    MediaEngine *engine() const { return m_engine; }
+    // The render of the engine; fails with a readable text while it is still loading.
+    render::RenderFunction renderFunction() const;
 
     void setDialogs(StudioDialogs *dialogs) { m_dialogs = dialogs; }
     // The local usage log (not owned); recording starts with "session_start".
@@ -313,10 +322,17 @@ private:
     void notify(const QString &message, const char *type);
     void toastsMoved();
     void startWaveform(const QString &path, bool decode);
+    // The hover previews' decoder follows the opened media (once the engine is here).
+    void followPreviewSource();
+    void installWakeCallback();
     // After the tracks or the active track changed: drops a selected line that is gone.
     void subtitlesMoved();
 
     std::unique_ptr<PlaybackPort> m_playback;
+    PendingPlayback *m_pending = nullptr;  // m_playback until the engine brings the player
+    MediaEngine *m_engine = nullptr;       // not owned
+    bool m_demoWaits = false;              // the demo was asked for before the engine came
+    bool m_waveformWaits = false;          // the opened media's sound is decoded once the engine comes
     bridge::HostChannel *m_host;           // not owned
     UsageAnalytics *m_analytics = nullptr; // not owned
     StudioDialogs *m_dialogs;              // not owned
@@ -331,8 +347,8 @@ private:
     std::optional<std::string> m_selectedSubtitleId;
     std::vector<double> m_audioPeaks;
     std::shared_ptr<const timeline::LiveWaveform> m_waveform;
-    media::LiveWaveformWorker m_waveformWorker;
-    QTimer m_waveformPoll; // runs while the waveform decodes
+    std::unique_ptr<WaveformDecoding> m_waveformWorker; // made with the engine
+    QTimer m_waveformPoll;                              // runs while the waveform decodes
     StudioSettings m_settings;
     subtitles::SubtitleTracks m_tracks;
     QString m_mediaSource;
@@ -345,7 +361,7 @@ private:
     StudioLayout m_layout;
     std::set<StudioDialog> m_openDialogs;
     QTimer m_refresh;
-    std::unique_ptr<media::FrameRequester> m_frames; // made with the first media
+    std::unique_ptr<FramePreviews> m_frames; // made with the first media once the engine is here
     DemoLoader m_demo;
     bool m_reportedFailure = false;
     std::atomic<bool> m_wakePending{false};

@@ -6,6 +6,7 @@
 #include "ui/subtitles/core/demosubtitles.h"
 #include "ui/subtitles/core/srtformat.h"
 #include "ui/subtitles/core/subtitlefile.h"
+#include "ui/timeline/core/peaks.h"
 #include "ui/workspace/filebytes.h"
 
 #include <QFile>
@@ -58,14 +59,7 @@ void StudioController::useMedia(const QString &path, bool fromDisk, bool renameP
     next.setTitle(info.completeBaseName().toStdString()).setSourceFile(info.fileName().toStdString());
     // The player starts as soon as the media can play (the pending autoplay).
     m_playback->openMedia(path.toStdString(), startMs);
-    if (!m_frames) {
-        m_frames = std::make_unique<media::FrameRequester>();
-        m_frames->setWakeCallback([this] {
-            QMetaObject::invokeMethod(
-                this, [this] { m_frames->processEvents(); }, Qt::QueuedConnection);
-        });
-    }
-    m_frames->setSource(path.toStdString());
+    followPreviewSource();
     if (renameProject)
         setProject(std::move(next));
     Q_EMIT mediaChanged();
@@ -74,15 +68,32 @@ void StudioController::useMedia(const QString &path, bool fromDisk, bool renameP
     startWaveform(path, fromDisk);
 }
 
+void StudioController::followPreviewSource()
+{
+    if (!m_engine)
+        return;
+    if (!m_frames) {
+        m_frames = m_engine->makeFramePreviews();
+        m_frames->setWakeCallback([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_frames->processEvents(); }, Qt::QueuedConnection);
+        });
+    }
+    m_frames->setSource(m_mediaSource.toStdString());
+}
+
 void StudioController::startWaveform(const QString &path, bool decode)
 {
     // The synthetic summary shows until the sound is decoded, and for good if it cannot be.
     m_audioPeaks = timeline::placeholderPeaks();
-    if (decode) {
-        m_waveform = m_waveformWorker.start(path.toStdString());
+    // Without the engine yet, the decode starts when it arrives.
+    m_waveformWaits = decode && !m_waveformWorker;
+    if (decode && m_waveformWorker) {
+        m_waveform = m_waveformWorker->start(path.toStdString());
         m_waveformPoll.start();
     } else {
-        m_waveformWorker.cancel();
+        if (m_waveformWorker)
+            m_waveformWorker->cancel();
         m_waveform.reset();
     }
     Q_EMIT waveformChanged();
@@ -150,9 +161,19 @@ void StudioController::onLoadDemo()
 {
     const QString videoPath = m_demoVideoPath;
     // The demo video is made once and kept; making it takes a few seconds.
-    if (!QFileInfo::exists(videoPath))
+    const bool made = QFileInfo(videoPath).size() > 0;
+    if (!made && !m_demoWaits)
         notify(QStringLiteral("Preparing the demo video…"), "info");
-    m_demo.load(videoPath, [this](Result<QString> made) {
+    m_demoWaits = !made && !m_engine; // made as soon as the engine is here
+    if (m_demoWaits)
+        return;
+    DemoLoader::Writer writer;
+    if (m_engine)
+        writer
+            = [engine = m_engine](const std::string &path, double seconds, const std::atomic<bool> *cancel) {
+                  return engine->writeDemoVideo(path, seconds, cancel);
+              };
+    m_demo.load(videoPath, std::move(writer), [this](Result<QString> made) {
         if (!made) {
             std::fprintf(stderr, "Failed to generate demo video: %s\n", made.error().c_str());
             return;

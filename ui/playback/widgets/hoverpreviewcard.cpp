@@ -65,7 +65,7 @@ void HoverPreviewCard::setInputs(HoverPreviewInputs inputs)
     m_inputs = std::move(inputs);
     if (resized) {
         m_picture = picture;
-        m_surface = std::make_shared<media::ImageSurface>(size.width, size.height);
+        m_surface = std::make_shared<PictureSurface>(size.width, size.height);
         setFixedSize(m_picture.width() + 2 * kBorder, m_picture.height() + kFooter + 2 * kBorder + kArrow);
     }
     m_placement = computePreviewCardPlacement(m_inputs.hoverX, m_inputs.containerWidth, m_picture.width());
@@ -156,9 +156,8 @@ void HoverPreviewCard::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(picture), 5, 5);
     painter.setClipPath(clip);
     painter.fillRect(picture, Qt::black);
-    const media::VideoFramePtr image = m_surface ? m_surface->image() : nullptr;
-    if (image && m_requested)
-        painter.drawImage(picture, frameImage(*image));
+    if (m_surface && !m_surface->picture().isNull() && m_requested)
+        painter.drawImage(picture, m_surface->picture());
     painter.restore();
     if (showsNoVideo()) {
         painter.setFont(smallFont(false, false));

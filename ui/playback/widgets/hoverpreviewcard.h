@@ -3,6 +3,7 @@
 #include "ui/model/cue.h"
 #include "ui/playback/engine/framesurface.h"
 #include "ui/playback/overlays/transportformat.h"
+#include "ui/playback/widgets/picturesurface.h"
 
 #include <QWidget>
 
@@ -65,7 +66,7 @@ private:
     FrameRequest m_request;
     QSize m_picture;
     PreviewCardPlacement m_placement;
-    std::shared_ptr<media::ImageSurface> m_surface;
+    std::shared_ptr<PictureSurface> m_surface;
     bool m_requested = false;
 };
 

@@ -50,4 +50,8 @@ struct RenderReport
 Result<RenderReport> renderCensored(const RenderRequest &request, const model::CensorPlan &plan,
                                     const RenderHooks &hooks = {});
 
+// A render as a value (renderCensored, or one reached through the studio's loaded engine).
+using RenderFunction = std::function<Result<RenderReport>(const RenderRequest &, const model::CensorPlan &,
+                                                          const RenderHooks &)>;
+
 } // namespace veilcast::render

@@ -4,8 +4,9 @@
 
 namespace veilcast::render {
 
-RenderJob::RenderJob(QObject *parent)
+RenderJob::RenderJob(RenderFunction render, QObject *parent)
     : QObject(parent)
+    , m_render(std::move(render))
 {}
 
 RenderJob::~RenderJob()
@@ -40,7 +41,7 @@ bool RenderJob::start(RenderRequest request, model::CensorPlanPtr plan, SurfaceC
                 },
                 Qt::QueuedConnection);
         };
-        auto result = renderCensored(request, *plan, hooks);
+        auto result = m_render(request, *plan, hooks);
         RenderOutcome outcome;
         if (!result) {
             outcome.state = RenderOutcome::State::Failed;

@@ -30,7 +30,8 @@ class RenderJob : public QObject
 {
     Q_OBJECT
 public:
-    explicit RenderJob(QObject *parent = nullptr);
+    // `render` runs on the job's worker thread.
+    explicit RenderJob(RenderFunction render, QObject *parent = nullptr);
     ~RenderJob() override;
 
     // False (and nothing happens) when the job has already been started. The plan is shared with
@@ -51,6 +52,7 @@ private:
     void deliverProgress(const RenderProgress &progress);
     void deliverOutcome(RenderOutcome outcome);
 
+    RenderFunction m_render;
     std::atomic<bool> m_cancel{false};      // any thread writes, the worker reads
     std::thread m_worker;                   // owner thread only
     bool m_started = false;                 // owner thread only

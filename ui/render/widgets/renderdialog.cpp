@@ -31,10 +31,12 @@ constexpr const char *kPresets[]
 
 } // namespace
 
-RenderDialog::RenderDialog(const QString &source, model::CensorPlanPtr plan, QWidget *parent)
+RenderDialog::RenderDialog(const QString &source, model::CensorPlanPtr plan, RenderFunction render,
+                           QWidget *parent)
     : QDialog(parent)
     , m_source(source)
     , m_plan(std::move(plan))
+    , m_renderFunction(std::move(render))
 {
     setWindowTitle(QString::fromUtf8(kRenderDialogTitle));
     setMinimumWidth(560);
@@ -159,7 +161,7 @@ void RenderDialog::startRender()
 {
     if (rendering())
         return;
-    m_job = std::make_unique<RenderJob>();
+    m_job = std::make_unique<RenderJob>(m_renderFunction);
     connect(m_job.get(), &RenderJob::progressed, this, &RenderDialog::showProgress);
     connect(m_job.get(), &RenderJob::finished, this, &RenderDialog::showOutcome);
     RenderRequest request{m_source.toStdString(), output().toStdString(), m_crf->value(),

@@ -26,7 +26,9 @@ class RenderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    RenderDialog(const QString &source, model::CensorPlanPtr plan, QWidget *parent = nullptr);
+    // `render` runs each render on its job's worker thread.
+    RenderDialog(const QString &source, model::CensorPlanPtr plan, RenderFunction render,
+                 QWidget *parent = nullptr);
     ~RenderDialog() override;
 
     // Asks for the output file, starting from the present one; the desktop's save dialog unless
@@ -58,6 +60,7 @@ private:
 
     const QString m_source;
     const model::CensorPlanPtr m_plan;
+    const RenderFunction m_renderFunction;
     std::unique_ptr<RenderJob> m_job;
     QLineEdit *m_output = nullptr;
     QPushButton *m_browse = nullptr;

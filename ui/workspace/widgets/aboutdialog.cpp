@@ -66,7 +66,7 @@ AboutDialog::AboutDialog(AboutInputs inputs, UsageAnalytics &analytics, QWidget 
     : QDialog(parent)
     , m_inputs(std::move(inputs))
     , m_analytics(analytics)
-    , m_system(readSystemDiagnostics(m_inputs.mediaPath))
+    , m_system(readSystemDiagnostics(m_inputs.mediaPath, m_inputs.engine))
 {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Veilcast"));

@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace veilcast::workspace {
 
+class MediaEngine;
 class UsageAnalytics;
 
 // What the about view shows of the session.
@@ -22,7 +23,8 @@ struct AboutInputs
     std::size_t cueCount = 0;
     double durationMs = 0;
     std::string mode = "movie";
-    QString mediaPath; // probed for the decoders it uses
+    QString mediaPath;             // probed for the decoders it uses
+    MediaEngine *engine = nullptr; // null while it loads
 };
 
 // The about view: the author credits ("Developer") and the system information ("System Info":

@@ -124,7 +124,8 @@ QDialog *StudioDialogHost::make(StudioDialog which)
         // The whole document, as the exports carry it: the family filter only changes playback.
         auto plan
             = std::make_shared<const model::CensorPlan>(model::CensorPlan::build(m_controller.project()));
-        return new render::RenderDialog(m_controller.mediaSource(), std::move(plan), &m_window);
+        return new render::RenderDialog(m_controller.mediaSource(), std::move(plan),
+                                        m_controller.renderFunction(), &m_window);
     }
     case StudioDialog::About: {
         AboutInputs inputs;
@@ -132,6 +133,7 @@ QDialog *StudioDialogHost::make(StudioDialog which)
         inputs.durationMs = m_controller.durationMs();
         inputs.mode = m_controller.settings().mode;
         inputs.mediaPath = m_controller.mediaSource();
+        inputs.engine = m_controller.engine();
         auto *about = new AboutDialog(std::move(inputs), m_logs.analytics, &m_window);
         about->diagnosticsJson = [this] {
             return diagnostics().dump(2);

@@ -17,7 +17,10 @@ struct SystemDiagnostics
     QString screenResolution;
 };
 
-// Reads the versions and devices now; `mediaPath` (may be empty) is probed for its decoders.
-SystemDiagnostics readSystemDiagnostics(const QString &mediaPath);
+class MediaEngine;
+
+// Reads the versions and devices now; `mediaPath` (may be empty) is probed for its decoders by
+// the media engine (null while it loads: its fields then say so).
+SystemDiagnostics readSystemDiagnostics(const QString &mediaPath, MediaEngine *engine);
 
 } // namespace veilcast::workspace
