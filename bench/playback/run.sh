@@ -8,26 +8,45 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 film="$work/film.mp4"
 
-echo "== making a 60 s 1080p H.264 film with AAC stereo sound"
-ffmpeg -v error -f lavfi -i "testsrc2=s=1920x1080:r=30:d=60" -f lavfi -i "sine=f=440:d=60:sample_rate=48000" \
-    -ac 2 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$film"
+# The seeks depend on how far apart the keyframes are, so each film states its interval: 2 s and
+# 4 s (-g 60 and -g 120 at 30 pictures a second), within the 2-5 s most films use.
+make_film() { # OUT KEYFRAME-INTERVAL-IN-PICTURES
+    ffmpeg -v error -f lavfi -i "testsrc2=s=1920x1080:r=30:d=60" -f lavfi -i "sine=f=440:d=60:sample_rate=48000" \
+        -ac 2 -c:v libx264 -preset veryfast -g "$2" -keyint_min "$2" -sc_threshold 0 -pix_fmt yuv420p -c:a aac "$1"
+}
+echo "== making 60 s 1080p H.264 films with AAC stereo sound, keyframes every 2 s and every 4 s"
+make_film "$film" 60
+film4="$work/film-4s.mp4"
+make_film "$film4" 120
 
 times="3.3 11.7 19.05 27.4 35.9 44.2 52.6 58.1"
 ms() { date +%s%N; }
+median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int(NR/2)+1]/1000}'; }
 
-echo "== accurate seek + decode of one frame"
-ffmpeg_times=()
-for t in $times; do
-    start=$(ms)
-    ffmpeg -v error -ss "$t" -i "$film" -frames:v 1 -f null -
-    ffmpeg_times+=($(( ($(ms) - start) / 1000 )))
+for pair in "2:$film" "4:$film4"; do
+    interval=${pair%%:*}
+    media=${pair#*:}
+    echo "== accurate seek + decode of one frame, keyframes every $interval s"
+    ffmpeg_times=()
+    cli_times=()
+    for t in $times; do
+        start=$(ms)
+        ffmpeg -v error -ss "$t" -i "$media" -frames:v 1 -f null -
+        ffmpeg_times+=($(( ($(ms) - start) / 1000 )))
+        start=$(ms)
+        "$build/tools/veilcast-cli/veilcast-cli" frame "$media" "$t" -o "$work/frame.png"
+        cli_times+=($(( ($(ms) - start) / 1000 )))
+    done
+    ffmpeg_median=$(median_ms "${ffmpeg_times[@]}")
+    cli_median=$(median_ms "${cli_times[@]}")
+    echo "ffmpeg -ss T -i F -frames:v 1 -f null - (whole process): median ${ffmpeg_median} ms"
+    echo "veilcast-cli frame F T -o OUT.png (whole process): median ${cli_median} ms"
+    awk -v a="$cli_median" -v b="$ffmpeg_median" 'BEGIN {printf "ratio (veilcast-cli frame / ffmpeg, cold): %.3f (goal: at most 1.0)\n", a / b}'
+    ours=$("$build/bench/playback/frameseek_bench" "$media" $times)
+    echo "$ours"
+    ours_median=$(echo "$ours" | awk '/^uncached median/ {print $3}')
+    awk -v a="$ours_median" -v b="$ffmpeg_median" 'BEGIN {printf "ratio (frame requester warm / ffmpeg): %.3f (goal: at most 0.3)\n", a / b}'
 done
-ffmpeg_median=$(printf '%s\n' "${ffmpeg_times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int(NR/2)+1]/1000}')
-echo "ffmpeg -ss T -i F -frames:v 1 -f null - (whole process): median ${ffmpeg_median} ms"
-ours=$("$build/bench/playback/frameseek_bench" "$film" $times)
-echo "$ours"
-ours_median=$(echo "$ours" | awk '/^uncached median/ {print $3}')
-awk -v a="$ours_median" -v b="$ffmpeg_median" 'BEGIN {printf "ratio (frame requester / ffmpeg): %.3f\n", a / b}'
 
 echo "== demo video (45 s)"
 start=$(ms)

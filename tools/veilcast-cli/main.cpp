@@ -2,7 +2,9 @@
 //
 // The commands over documents, subtitles and exports start in milliseconds. The media commands need
 // FFmpeg, SDL and Qt Gui (some 200 shared libraries to load), so they live in the companion
-// executable veilcast-cli-media, which this front end hands the command line to.
+// executable veilcast-cli-media, which this front end hands the command line to; the decoding
+// commands (frame, peaks) have a lighter companion, veilcast-cli-decode, with the decoding
+// libraries only.
 #include "tools/veilcast-cli/cli.h"
 #include "ui/model/identity.h"
 
@@ -53,15 +55,18 @@ void printHelp()
                 "the version\n");
 }
 
-// Replaces this process with the media companion, which sits beside this executable.
+// Replaces this process with the media companion, which sits beside this executable: the light
+// one of the decoding commands, or the one of every other media command.
 int handToMediaTool(char **argv)
 {
+    const std::string_view name = argv[1];
+    const char *companion = name == "frame" || name == "peaks" ? "veilcast-cli-decode" : "veilcast-cli-media";
     char self[PATH_MAX] = {};
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
-        return cli::failure(std::string("Cannot find veilcast-cli-media: ") + std::strerror(errno));
+        return cli::failure(std::string("Cannot find ") + companion + ": " + std::strerror(errno));
     std::string path(self, static_cast<size_t>(length));
-    path = path.substr(0, path.rfind('/') + 1) + "veilcast-cli-media";
+    path = path.substr(0, path.rfind('/') + 1) + companion;
     execv(path.c_str(), argv);
     return cli::failure("Cannot start " + path + ": " + std::strerror(errno));
 }

@@ -3,8 +3,6 @@
 #include "tools/veilcast-cli/offscreen_gui.h"
 #include "ui/model/document.h"
 #include "ui/playback/demo/demovideo.h"
-#include "ui/playback/engine/framerequester.h"
-#include "ui/playback/engine/pngwriter.h"
 
 #include "ui/playback/session/playbacksession.h"
 
@@ -22,15 +20,6 @@
 namespace veilcast::cli {
 
 namespace {
-
-std::optional<double> parseSeconds(const std::string &text)
-{
-    char *end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // Waits on a wake callback instead of spinning.
 class Waker
@@ -58,52 +47,6 @@ private:
 };
 
 } // namespace
-
-int runFrame(const Args &args)
-{
-    std::string media;
-    std::optional<double> seconds;
-    std::string output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size())
-            output = args[++i];
-        else if (media.empty())
-            media = args[i];
-        else if (!seconds && (seconds = parseSeconds(args[i])))
-            continue;
-        else
-            return usageError("Unexpected argument: " + args[i]);
-    }
-    if (media.empty() || !seconds || output.empty())
-        return usageError("Usage: veilcast-cli frame MEDIA SECONDS -o OUT.png");
-
-    media::FrameRequester requester;
-    Waker waker;
-    requester.setWakeCallback(waker.callback());
-    requester.setSource(media);
-    while (!requester.hasMetadata() && !requester.error()) {
-        waker.wait(std::chrono::milliseconds(50));
-        requester.processEvents();
-    }
-    if (requester.error())
-        return failure(requester.error()->message);
-    if (requester.videoWidth() <= 0 || requester.videoHeight() <= 0)
-        return failure(media + ": no video stream");
-
-    auto surface = std::make_shared<media::ImageSurface>(requester.videoWidth(), requester.videoHeight());
-    bool drawn = false;
-    requester.requestFrame(*seconds, surface, [&] { drawn = true; });
-    for (int waited = 0; !drawn && waited < 600; ++waited) {
-        waker.wait(std::chrono::milliseconds(50));
-        requester.processEvents();
-    }
-    if (!surface->image())
-        return failure(media + ": no picture could be decoded at " + args[1]);
-    Status written = media::writePng(*surface->image(), output);
-    if (!written)
-        return failure(written.error());
-    return 0;
-}
 
 int runDemo(const Args &args)
 {
