@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -120,5 +121,52 @@ inline ShotsClip shotsClip(int width = 320, int height = 180)
                        QStringLiteral("yuv420p")};
     return clip;
 }
+
+// A textured object (ffmpeg's moving test pattern, so its inside keeps changing) travelling right, bobbing up
+// and down and growing and shrinking by `scaling` over a still fractal background, 25 pictures a
+// second. `travel` is how far right it goes over the clip, as a share of the width.
+struct ObjectClip
+{
+    int width = 640;
+    int height = 360;
+    double seconds = 8;
+    double scaling = 0.3;
+    double travel = 0.5;
+
+    struct Box
+    {
+        double x, y, w, h; // pixels
+    };
+    // Where the object is at `t` seconds, exactly as the filters below place it.
+    Box at(double t) const
+    {
+        const double s = 1 + scaling * std::sin(2 * M_PI * t / 6);
+        return {std::trunc(0.1 * width + travel * width * t / seconds),
+                std::trunc(0.2 * height + 0.2 * height * std::sin(2 * M_PI * t / 4)),
+                std::trunc(160 * s / 2) * 2, std::trunc(120 * s / 2) * 2};
+    }
+    QStringList ffmpegArgs() const
+    {
+        char graph[1024];
+        std::snprintf(graph, sizeof graph,
+                      "mandelbrot=s=%dx%d:r=25,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/25/TB[bg];"
+                      "testsrc2=s=160x120:r=25,scale=w='trunc(160*(1+%g*sin(2*PI*t/6))/2)*2'"
+                      ":h='trunc(120*(1+%g*sin(2*PI*t/6))/2)*2':eval=frame[obj];"
+                      "[bg][obj]overlay=x='trunc(0.1*%d+%g*%d*t/%g)':y='trunc(0.2*%d+0.2*%d*sin(2*PI*t/4))'"
+                      ":eval=frame:shortest=1,trim=duration=%g,format=yuv420p[out]",
+                      width, height, scaling, scaling, width, travel, width, seconds, height, height,
+                      seconds);
+        return {QStringLiteral("-filter_complex"),
+                QString::fromLatin1(graph),
+                QStringLiteral("-map"),
+                QStringLiteral("[out]"),
+                QStringLiteral("-c:v"),
+                QStringLiteral("libx264"),
+                QStringLiteral("-preset"),
+                QStringLiteral("ultrafast"),
+                QStringLiteral("-g"),
+                QStringLiteral("50")};
+    }
+};
 
 } // namespace veilcast::testsupport

@@ -77,7 +77,7 @@ private:
     Result<Picture> nextBackward()
     {
         while (m_stretch.empty()) {
-            if (m_stretchEndMs <= m_toMs - m_halfFrameMs)
+            if (m_started && m_stretchEndMs <= m_toMs - m_halfFrameMs)
                 return Picture{};
             if (Status filled = fillStretch(); !filled)
                 return fail(filled.error());
