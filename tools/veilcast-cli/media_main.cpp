@@ -22,6 +22,8 @@ constexpr MediaCommand kMediaCommands[] = {
     {"peaks", cli::runPeaks},
     {"render-frame", cli::runRenderFrame},
     {"render", cli::runRender},
+    {"cuts", cli::runCuts},
+    {"track", cli::runTrack},
 };
 // clang-format on
 
