@@ -29,7 +29,7 @@ endfunction()
 # time with the engine module.
 function(veilcast_forbid_media_links target)
     veilcast_forbid_links(${target}
-        "^(veilcast_media|veilcast_demo|veilcast_session|veilcast_render|veilcast_engine|PkgConfig::FFMPEG|SDL2::SDL2)$"
+        "^(veilcast_media|veilcast_demo|veilcast_session|veilcast_render|veilcast_engine|veilcast_assist|PkgConfig::FFMPEG|SDL2::SDL2)$"
         "is linked into the studio's executable")
 endfunction()
 

@@ -185,16 +185,36 @@ void BM_Render_FfmpegCommand(benchmark::State &state)
     renderBenchmark(state, false);
 }
 
+// The MP4 film copied into Matroska (stream copy, made once).
+fs::path asMatroska(const fs::path &mp4)
+{
+    fs::path mkv = mp4;
+    mkv.replace_extension(".mkv");
+    if (fs::exists(mkv))
+        return mkv;
+    const std::string part = mkv.string() + ".part.mkv";
+    if (shell("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + mp4.string() + "' -c copy '" + part
+              + "'")
+        != 0)
+        return {};
+    fs::rename(part, mkv);
+    return mkv;
+}
+
 // Peak resident memory of `veilcast-cli render` (or, with `peer`, of the exported FFmpeg command)
-// on a 640 x 360 film of state.range(0) seconds, written as MP4 (range(1) 0) or Matroska (1). The
-// render's queues hold a few seconds of media whatever the film's length; what grows with it is
-// the containers' sample indexes: the source's, which the MP4 reader holds whole, and the MP4
-// writer's, which it keeps until it writes the index at the end (Matroska indexes only key frames).
+// on a 640 x 360 film of state.range(0) seconds, written as MP4 (range(1) 0), Matroska (1) or
+// fragmented MP4 (2), read from an MP4 (range(2) 0) or Matroska (1) source. The render's queues
+// hold a few seconds of media whatever the film's length; what grows with it is the containers'
+// sample indexes: the source's, which the MP4 reader holds whole (Matroska's reader only its key
+// frames' cues), and the MP4 writer's, which it keeps until it writes the index at the end
+// (fragments and Matroska index as they go).
 void peakMemory(benchmark::State &state, bool peer)
 {
     const int seconds = static_cast<int>(state.range(0));
     const std::string extension = state.range(1) == 1 ? ".mkv" : ".mp4";
-    const fs::path source = film(640, 360, seconds, "360p");
+    fs::path source = film(640, 360, seconds, "360p");
+    if (!source.empty() && state.range(2) == 1)
+        source = asMatroska(source);
     if (source.empty()) {
         state.SkipWithError("ffmpeg could not make the film");
         return;
@@ -214,6 +234,8 @@ void peakMemory(benchmark::State &state, bool peer)
     } else {
         argv = {cliTool(), "render", source.string(), "--doc",    doc.string(),
                 "-o",      out,      "--preset",      "ultrafast"};
+        if (state.range(1) == 2)
+            argv.push_back("--fragmented");
     }
     long peakKiB = 0;
     for (auto _ : state) {
@@ -272,14 +294,14 @@ BENCHMARK(BM_Render_BurnOnePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_FfmpegCommand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Render_Studio)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Render_PeakMemory)
-    ->ArgsProduct({{120, 7200}, {0, 1}})
-    ->ArgNames({"seconds", "mkv"})
+    ->ArgsProduct({{120, 7200}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"seconds", "out", "mkvsource"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_Render_PeakMemoryFfmpegCommand)
-    ->ArgsProduct({{120, 7200}, {0}})
-    ->ArgNames({"seconds", "mkv"})
+    ->ArgsProduct({{120, 7200}, {0}, {0}})
+    ->ArgNames({"seconds", "out", "mkvsource"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

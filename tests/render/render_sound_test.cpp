@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 using namespace veilcast;
@@ -128,6 +130,43 @@ TEST(RenderSound, SkipsAreCutFromPictureAndSound)
     EXPECT_TRUE(played.finished);
     EXPECT_EQ(played.exitCode, 0) << played.err;
     EXPECT_EQ(played.err, "");
+}
+
+// A fragmented MP4 holds the same pictures and time as the one-index file, and stays seekable.
+TEST(RenderSound, AFragmentedMp4HoldsTheSameFilmAndSeeks)
+{
+    REQUIRE_PEER("ffmpeg");
+    TempDir dir;
+    const auto film = makeClip(dir, "film");
+    const auto doc = dir.write("film.censor.json", R"({"metadata":{},"cues":[
+      {"id":"s","type":"skip","action":"skip","startMs":3000,"endMs":4000}]})");
+    const auto out = dir.path() / "censored.mp4";
+    const ProcessResult rendered
+        = cli({"render", q(film), "--doc", q(doc), "-o", q(out), "--preset", "ultrafast", "--fragmented"});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("moof"), std::string::npos);
+    EXPECT_NE(bytes.find("mfra"), std::string::npos); // the random-access table at the end
+
+    std::vector<int> expected;
+    for (int n = 0; n < 200; ++n)
+        if (n < 75 || n > 101)
+            expected.push_back(n);
+    EXPECT_EQ(frameNumbersOf(out), expected);
+    EXPECT_NEAR(soundOf(out).size() / 48000.0, 6.95, 0.05);
+
+    // A seek lands on the picture at that time: 5 s of the output is picture 152 of the film.
+    const ProcessResult seek = ffmpeg({"-ss", "5", "-i", q(out), "-frames:v", "1", "-c:v", "png", "-f",
+                                       "image2", q(dir.path() / "at5.png")});
+    ASSERT_EQ(seek.exitCode, 0) << seek.err;
+    const std::vector<int> seen = frameNumbersOf(dir.path() / "at5.png");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0], 152, 1);
+    const ProcessResult decoded = ffmpeg({"-i", q(out), "-f", "null", "-"});
+    EXPECT_EQ(decoded.exitCode, 0);
+    EXPECT_EQ(decoded.err, "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/render/renderclips.h"
 #include "ui/model/document.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,11 @@ TEST(RenderDialog, QualityFollowsTheOutputsCodec)
     EXPECT_EQ(dialog.output(), QStringLiteral("/films/Movie.webm"));
     EXPECT_EQ(crf->value(), 31);
     EXPECT_EQ(crf->maximum(), 63);
+    // Fragments are an MP4 and MOV matter; Matroska and WebM are flat already.
+    auto *fragmented = dialog.findChild<QCheckBox *>(QStringLiteral("fragmented"));
+    EXPECT_FALSE(fragmented->isEnabled());
+    dialog.setOutput(QStringLiteral("/films/Movie.mov"));
+    EXPECT_TRUE(fragmented->isEnabled());
 }
 
 TEST(RenderDialog, RendersWithProgressAndSaysWhereItWrote)

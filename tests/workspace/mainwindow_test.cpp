@@ -1,10 +1,13 @@
 // The studio window over a stand-in player: what a drop of a folder opens.
 #include "fakeplayback.h"
 #include "tests/support/tempdir.h"
+#include "ui/playback/widgets/videodropzone.h"
+#include "ui/workspace/core/playbackcheckpoints.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -59,3 +62,47 @@ TEST(MainWindowDrop, AFolderIsReadWithItsSubFoldersAndEveryFileOpens)
 }
 
 } // namespace
+
+TEST(MainWindowDropArea, ShowsTheLastVideoPlayedUntilARestoredFileIsNamed)
+{
+    auto owned = std::make_unique<FakePlayback>();
+    FakePlayback &fake = *owned;
+    StudioController controller(std::move(owned));
+    PlaybackCheckpoints checkpoints(controller.keyValueStore(), [] { return std::int64_t{1'000'000}; });
+    checkpoints.save("Older.mkv", 60'000, 600'000);
+    PlaybackCheckpoints later(controller.keyValueStore(), [] { return std::int64_t{2'000'000}; });
+    later.save("Heist.2019.mkv", 3'723'000, 6'000'000);
+
+    MainWindow window(controller);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *zone = window.findChild<playback::VideoDropZone *>();
+    ASSERT_TRUE(zone);
+    ASSERT_TRUE(zone->showsRecentVideo());
+    const auto text = [zone](const char *name) {
+        return zone->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(text("recentName"), "Heist.2019.mkv");
+    EXPECT_EQ(text("recentPercent"), "62%");
+    EXPECT_EQ(text("recentLeftOff"), "Left off at 1:02:03 of 1:40:00.");
+
+    // A video on screen hides the whole drop area; back to empty, the card is read again.
+    controller.openMedia(QStringLiteral("/films/Other.mkv"));
+    ASSERT_EQ(fake.opened.size(), 1u);
+    EXPECT_FALSE(zone->isVisible());
+
+    zone->setRestoredFilename(QStringLiteral("Film.mkv"));
+    EXPECT_FALSE(zone->showsRecentVideo());
+    zone->setRestoredFilename(std::nullopt);
+    EXPECT_TRUE(zone->showsRecentVideo());
+}
+
+TEST(VideoDropZone, AStartedVideoShowsNoPercentAndNoCheckpointNoCard)
+{
+    playback::VideoDropZone zone;
+    zone.setRecentVideo(playback::RecentVideo{"Film.mkv", 0, "Left off at 0:06 of 1:00:00."});
+    EXPECT_TRUE(zone.showsRecentVideo());
+    EXPECT_EQ(zone.findChild<QLabel *>(QStringLiteral("recentPercent"))->text(), "");
+    zone.setRecentVideo(std::nullopt);
+    EXPECT_FALSE(zone.showsRecentVideo());
+}

@@ -19,8 +19,10 @@ namespace veilcast::cli {
 
 namespace {
 
-constexpr const char *kUsage = "Usage: veilcast-cli render MEDIA --doc DOC -o OUT [--crf N] [--preset P]\n"
-                               "  OUT ending in .mp4, .mkv or .mov: H.264 and AAC; in .webm: VP9 and Opus";
+constexpr const char *kUsage
+    = "Usage: veilcast-cli render MEDIA --doc DOC -o OUT [--crf N] [--preset P] [--fragmented]\n"
+      "  OUT ending in .mp4, .mkv or .mov: H.264 and AAC; in .webm: VP9 and Opus\n"
+      "  --fragmented: MP4 and MOV written in fragments, memory flat on long films";
 
 // Ctrl+C and a termination request cancel the render, so its temporary file goes too: the
 // signals are taken by a thread of their own instead of a handler. Blocks them for the threads
@@ -91,6 +93,8 @@ int runRender(const Args &args)
                 return usageError("--crf takes a whole number: " + args[i]);
         } else if (arg == "--preset" && hasValue) {
             request.preset = args[++i];
+        } else if (arg == "--fragmented") {
+            request.fragmented = true;
         } else if (request.source.empty() && arg.rfind("-", 0) != 0) {
             request.source = arg;
         } else {

@@ -28,6 +28,8 @@ int runPeaks(const Args &args);
 int runDemo(const Args &args);
 int runPlay(const Args &args);
 int runRender(const Args &args);
+int runCuts(const Args &args);
+int runTrack(const Args &args);
 
 // Shared plumbing for the subcommands.
 Result<std::string> readTextFile(const std::string &path);

@@ -12,6 +12,8 @@ constexpr cli::NamedCommand kMediaCommands[] = {
     {"play", cli::runPlay},
     {"render-frame", cli::runRenderFrame},
     {"render", cli::runRender},
+    {"cuts", cli::runCuts},
+    {"track", cli::runTrack},
 };
 // clang-format on
 

@@ -109,6 +109,8 @@ public:
     bool shouldConfirmLeave() const { return !project().cues().empty(); }
     // A draft restored without its video: the file to re-open, shown by the empty viewport.
     const std::optional<QString> &reopenFilename() const { return m_reopenFilename; }
+    // The last video played anywhere, for the empty viewport's card.
+    std::optional<PlaybackCheckpoint> recentCheckpoint() { return checkpoints().mostRecent(); }
 
     // --- The host's side: launch media, media from a second start, the unsaved-work question.
     // Once, at start: opens the launch media and listens for later starts. True when launch

@@ -99,7 +99,8 @@ std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &pat
     return format;
 }
 
-std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type, int threads)
+std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type, int threads,
+                                                       int lowres)
 {
     const AVCodec *decoder = nullptr;
     int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
@@ -121,6 +122,7 @@ std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, 
     if (type == AVMEDIA_TYPE_VIDEO) {
         opened.codec->thread_count = threads;
         opened.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        opened.codec->lowres = std::clamp(lowres, 0, static_cast<int>(decoder->max_lowres));
     }
     code = avcodec_open2(opened.codec.get(), decoder, nullptr);
     if (code < 0)

@@ -54,9 +54,10 @@ openMediaFile(const std::string &path, const StreamChoice &choice, const std::at
 // `abort` stays in use by the context's later reads, so it must outlive the context.
 std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &path,
                                                           const std::atomic<bool> *abort);
-// The best stream of `type` with its decoder open; not present() when the file has none.
-std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type,
-                                                       int threads);
+// The best stream of `type` with its decoder open; not present() when the file has none. `lowres` asks
+// a video decoder for pictures 2^lowres times smaller, as far as it can (picture analysis).
+std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type, int threads,
+                                                       int lowres = 0);
 // Tells the demuxer to drop the packets of every stream but these (-1 entries are ignored).
 void discardOtherStreams(AVFormatContext &format, std::initializer_list<int> kept);
 // FFmpeg's name of the main video stream's codec ("hevc", "vp9"), empty when there is none.

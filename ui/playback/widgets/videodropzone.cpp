@@ -1,6 +1,7 @@
 #include "ui/playback/widgets/videodropzone.h"
 
 #include <QDragEnterEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -51,6 +52,11 @@ VideoDropZone::VideoDropZone(QWidget *parent)
         "#videoDropZone[highlighted=\"true\"] { border-color: #38bdf8; background: #0c1a24; }"
         "QLabel { color: #d4d4d8; background: transparent; }"
         "#dropHeading { color: white; font-size: 20px; font-weight: bold; }"
+        "#recentCard { background: #18181b; border: 1px solid #3f3f46; border-radius: 10px; }"
+        "#recentTitle { color: #38bdf8; font-weight: bold; }"
+        "#recentPercent { color: #a1a1aa; }"
+        "#recentName { color: white; }"
+        "#recentLeftOff { color: #a1a1aa; }"
         "#formatTag { color: #a1a1aa; border: 1px solid #3f3f46; border-radius: 4px; padding: 2px 6px; }"
         "QPushButton { background: #0284c7; color: white; border: none; border-radius: 8px; padding: 8px "
         "14px; }"));
@@ -71,6 +77,28 @@ VideoDropZone::VideoDropZone(QWidget *parent)
     layout->addWidget(m_restoredName);
     m_restored->hide();
     m_restoredName->hide();
+
+    m_recentCard = new QFrame(this);
+    m_recentCard->setObjectName(QStringLiteral("recentCard"));
+    m_recentCard->setAccessibleName(QStringLiteral("Resume Recent Video"));
+    auto *card = new QGridLayout(m_recentCard);
+    card->setContentsMargins(12, 8, 12, 8);
+    auto *cardTitle = new QLabel(QStringLiteral("Resume Recent Video"), m_recentCard);
+    cardTitle->setObjectName(QStringLiteral("recentTitle"));
+    m_recentPercent = new QLabel(m_recentCard);
+    m_recentPercent->setObjectName(QStringLiteral("recentPercent"));
+    m_recentPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_recentName = new QLabel(m_recentCard);
+    m_recentName->setObjectName(QStringLiteral("recentName"));
+    m_recentName->setTextFormat(Qt::PlainText);
+    m_recentLeftOff = new QLabel(m_recentCard);
+    m_recentLeftOff->setObjectName(QStringLiteral("recentLeftOff"));
+    card->addWidget(cardTitle, 0, 0);
+    card->addWidget(m_recentPercent, 0, 1);
+    card->addWidget(m_recentName, 1, 0, 1, 2);
+    card->addWidget(m_recentLeftOff, 2, 0, 1, 2);
+    layout->addWidget(m_recentCard, 0, Qt::AlignHCenter);
+    m_recentCard->hide();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -121,6 +149,28 @@ void VideoDropZone::setRestoredFilename(const std::optional<QString> &name)
     m_restored->setVisible(name.has_value());
     m_restoredName->setVisible(name.has_value());
     m_restoredName->setText(name ? QStringLiteral("📄 ") + *name : QString());
+    m_hasRestoredFilename = name.has_value();
+    updateRecentCard();
+}
+
+void VideoDropZone::setRecentVideo(const std::optional<RecentVideo> &recent)
+{
+    m_recentName->setText(recent ? recent->filename : QString());
+    m_recentPercent->setText(recent && recent->progressPercent > 0
+                                 ? QString::number(recent->progressPercent) + QLatin1Char('%')
+                                 : QString());
+    m_recentLeftOff->setText(recent ? recent->leftOffText : QString());
+    updateRecentCard();
+}
+
+bool VideoDropZone::showsRecentVideo() const
+{
+    return !m_recentCard->isHidden();
+}
+
+void VideoDropZone::updateRecentCard()
+{
+    m_recentCard->setVisible(!m_hasRestoredFilename && !m_recentName->text().isEmpty());
 }
 
 QString VideoDropZone::headingText() const

@@ -10,8 +10,18 @@ class QPushButton;
 
 namespace veilcast::playback {
 
+// The last video played, as the drop area's "Resume Recent Video" card shows it.
+struct RecentVideo
+{
+    QString filename;
+    int progressPercent = 0;
+    QString leftOffText; // "Left off at 2:05 of 1:40:00."
+
+    bool operator==(const RecentVideo &) const = default;
+};
+
 // The empty state of the viewport: a drop area that opens a video by drag and drop or by the
-// file picker. The "Resume Recent Video" card is filled in by the checkpoints work later.
+// file picker, with the last video played shown for information.
 class VideoDropZone : public QFrame
 {
     Q_OBJECT
@@ -26,6 +36,9 @@ public:
 
     // A restored draft whose video is not open: names the file to re-open.
     void setRestoredFilename(const std::optional<QString> &name);
+    // The card is shown only while no restored file is named.
+    void setRecentVideo(const std::optional<RecentVideo> &recent);
+    bool showsRecentVideo() const;
 
     int dragCounter() const { return m_dragCounter; }
     bool highlighted() const { return m_highlighted; }
@@ -40,6 +53,7 @@ protected:
 
 private:
     void setHighlighted(bool on);
+    void updateRecentCard();
 
     std::function<void()> m_openMovieFolder;
     int m_dragCounter = 0;
@@ -48,6 +62,11 @@ private:
     QLabel *m_restored = nullptr;
     QLabel *m_restoredName = nullptr;
     QPushButton *m_folderButton = nullptr;
+    QFrame *m_recentCard = nullptr;
+    QLabel *m_recentPercent = nullptr;
+    QLabel *m_recentName = nullptr;
+    QLabel *m_recentLeftOff = nullptr;
+    bool m_hasRestoredFilename = false;
 };
 
 } // namespace veilcast::playback

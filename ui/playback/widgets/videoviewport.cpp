@@ -272,6 +272,11 @@ void VideoViewport::setRestoredFilename(const std::optional<QString> &name)
     m_dropZone->setRestoredFilename(name);
 }
 
+void VideoViewport::setRecentVideo(const std::optional<RecentVideo> &recent)
+{
+    m_dropZone->setRecentVideo(recent);
+}
+
 void VideoViewport::showPlayerError(PlayerErrorKind kind, const std::string &codec)
 {
     m_error = QString::fromStdString(playerErrorText(kind, codec));

@@ -8,6 +8,7 @@
 #include "ui/playback/overlays/subtitlestyle.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
 #include "ui/playback/widgets/maskpainter.h"
+#include "ui/playback/widgets/videodropzone.h"
 
 #include <QImage>
 #include <QTimer>
@@ -26,7 +27,6 @@ namespace veilcast::playback {
 class BoxToolbar;
 class CodecNotice;
 class PlaybackOverlays;
-class VideoDropZone;
 
 // The picture: the current video frame fitted to the widget, the masks of the active video
 // cues over it, and in studio mode the outlines, pointer editing and compare wipe; with the
@@ -85,6 +85,7 @@ public:
     void setSubtitleStyle(const SubtitleStyle &style);
     void setUpcomingSkip(const std::optional<model::Cue> &cue);
     void setRestoredFilename(const std::optional<QString> &name);
+    void setRecentVideo(const std::optional<RecentVideo> &recent);
 
     void showPlayerError(PlayerErrorKind kind, const std::string &codec);
     std::optional<QString> errorText() const { return m_error; }

@@ -17,6 +17,8 @@ inline constexpr const char *kOutputCaption = "Output File";
 inline constexpr const char *kBrowseLabel = "Browse…";
 inline constexpr const char *kQualityCaption = "Quality CRF";
 inline constexpr const char *kPresetCaption = "Speed Preset";
+// MP4 and MOV only: the whole index kept until the end, or fragments with small indexes.
+inline constexpr const char *kFragmentedLabel = "Write MP4 in fragments (memory stays flat on long films)";
 inline constexpr const char *kRenderLabel = "Render";
 inline constexpr const char *kCancelLabel = "Cancel";
 inline constexpr const char *kCloseLabel = "Close";

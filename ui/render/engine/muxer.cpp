@@ -15,22 +15,23 @@ void Muxer::ContextDeleter::operator()(AVFormatContext *context) const
     avformat_free_context(context);
 }
 
-Muxer::Muxer(AVFormatContext *context, std::string shownName)
+Muxer::Muxer(AVFormatContext *context, std::string shownName, bool fragmented)
     : m_context(context)
     , m_shownName(std::move(shownName))
+    , m_fragmented(fragmented)
 {}
 
 Muxer::~Muxer() = default;
 
 Result<std::unique_ptr<Muxer>> Muxer::create(const std::string &path, const std::string &muxer,
-                                             const std::string &shownName)
+                                             const std::string &shownName, bool fragmented)
 {
     media::initFfmpeg();
     AVFormatContext *context = nullptr;
     const int code = avformat_alloc_output_context2(&context, nullptr, muxer.c_str(), path.c_str());
     if (code < 0 || !context)
         return fail("Could not write " + shownName + ": " + media::ffmpegError(code));
-    return std::unique_ptr<Muxer>(new Muxer(context, shownName));
+    return std::unique_ptr<Muxer>(new Muxer(context, shownName, fragmented));
 }
 
 Error Muxer::failure(int code) const
@@ -67,10 +68,16 @@ Status Muxer::begin()
             return failure(code);
     }
     AVDictionary *options = nullptr;
-    // As the exported command: the index goes to the front, so the file starts playing at once
-    // when streamed.
-    if (std::strcmp(context->oformat->name, "mp4") == 0 || std::strcmp(context->oformat->name, "mov") == 0)
-        av_dict_set(&options, "movflags", "+faststart", 0);
+    if (std::strcmp(context->oformat->name, "mp4") == 0 || std::strcmp(context->oformat->name, "mov") == 0) {
+        // A fragment starts at every key frame, and the random-access table at the end (a few
+        // bytes per key frame) keeps the file seekable.
+        if (m_fragmented)
+            av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
+        // As the exported command: the index goes to the front, so the file starts playing at
+        // once when streamed.
+        else
+            av_dict_set(&options, "movflags", "+faststart", 0);
+    }
     const int code = avformat_write_header(context, &options);
     av_dict_free(&options);
     if (code < 0)

@@ -15,8 +15,9 @@ class Muxer
 {
 public:
     // `path` is where the bytes go (the temporary file), `shownName` what messages call it.
+    // `fragmented`: MP4/MOV written in fragments (see RenderRequest).
     static Result<std::unique_ptr<Muxer>> create(const std::string &path, const std::string &muxer,
-                                                 const std::string &shownName);
+                                                 const std::string &shownName, bool fragmented = false);
     ~Muxer();
     Muxer(const Muxer &) = delete;
     Muxer &operator=(const Muxer &) = delete;
@@ -36,11 +37,12 @@ private:
     {
         void operator()(AVFormatContext *context) const;
     };
-    Muxer(AVFormatContext *context, std::string shownName);
+    Muxer(AVFormatContext *context, std::string shownName, bool fragmented);
     Error failure(int code) const;
 
     std::unique_ptr<AVFormatContext, ContextDeleter> m_context; // writes guarded by m_mutex
     const std::string m_shownName;                              // immutable
+    const bool m_fragmented;                                    // immutable
     std::mutex m_mutex;
     bool m_failed = false; // guarded by m_mutex: nothing more is written after an error
 };

@@ -356,7 +356,8 @@ Result<RenderReport> RenderRun::run()
     auto output = OutputFile::prepare(m_request.output, m_request.source);
     if (!output)
         return fail(output.error());
-    auto muxer = Muxer::create(output->temporaryPath(), format->muxer, m_request.output);
+    auto muxer
+        = Muxer::create(output->temporaryPath(), format->muxer, m_request.output, m_request.fragmented);
     if (!muxer)
         return fail(muxer.error());
     m_muxer = std::move(muxer).value();

@@ -20,6 +20,10 @@ struct RenderRequest
     std::string output; // its extension chooses the container and codecs
     std::optional<int> crf;
     std::optional<std::string> preset;
+    // MP4 and MOV only: written as fragments, each with its own small index, so memory stays flat
+    // however long the film; without it the whole index is kept and written at the front at the
+    // end, as the exported command does. Matroska and WebM are flat either way.
+    bool fragmented = false;
 };
 
 struct RenderHooks

@@ -4,6 +4,7 @@
 #include "ui/render/core/rendertexts.h"
 #include "ui/render/widgets/surfacecaption.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -28,6 +29,11 @@ QString qs(const std::string &text)
 
 constexpr const char *kPresets[]
     = {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower", "veryslow"};
+
+bool takesFragments(const Result<OutputFormat> &format)
+{
+    return format && (format->muxer == "mp4" || format->muxer == "mov");
+}
 
 } // namespace
 
@@ -78,6 +84,9 @@ RenderDialog::RenderDialog(const QString &source, model::CensorPlanPtr plan, Ren
         m_preset->addItem(QString::fromLatin1(preset));
     m_preset->setCurrentText(QStringLiteral("medium"));
     form->addRow(QString::fromUtf8(kPresetCaption), m_preset);
+    m_fragmented = new QCheckBox(QString::fromUtf8(kFragmentedLabel), this);
+    m_fragmented->setObjectName(QStringLiteral("fragmented"));
+    form->addRow(QString(), m_fragmented);
     layout->addLayout(form);
 
     m_progress = new QProgressBar(this);
@@ -143,6 +152,7 @@ void RenderDialog::updateQualityRange()
     m_crf->setRange(0, maxCrf(codec));
     if (previousMax != m_crf->maximum() || m_crf->value() == 0)
         m_crf->setValue(renderQuality(codec, std::nullopt, std::nullopt)->crf);
+    m_fragmented->setEnabled(!rendering() && takesFragments(format));
 }
 
 void RenderDialog::setRunning(bool running)
@@ -151,6 +161,7 @@ void RenderDialog::setRunning(bool running)
     m_browse->setEnabled(!running);
     m_crf->setEnabled(!running);
     m_preset->setEnabled(!running);
+    m_fragmented->setEnabled(!running && takesFragments(outputFormatFor(output().toStdString())));
     m_render->setVisible(!running);
     m_cancel->setVisible(running);
     m_cancel->setEnabled(running);
@@ -165,7 +176,7 @@ void RenderDialog::startRender()
     connect(m_job.get(), &RenderJob::progressed, this, &RenderDialog::showProgress);
     connect(m_job.get(), &RenderJob::finished, this, &RenderDialog::showOutcome);
     RenderRequest request{m_source.toStdString(), output().toStdString(), m_crf->value(),
-                          m_preset->currentText().toStdString()};
+                          m_preset->currentText().toStdString(), m_fragmented->isChecked()};
     m_progress->setValue(0);
     m_status->setText(qs(renderingText({})));
     m_notes->hide();

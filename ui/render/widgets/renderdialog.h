@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,7 @@ private:
     QPushButton *m_browse = nullptr;
     QSpinBox *m_crf = nullptr;
     QComboBox *m_preset = nullptr;
+    QCheckBox *m_fragmented = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_notes = nullptr;

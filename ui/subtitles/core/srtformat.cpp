@@ -67,7 +67,9 @@ void writeBlocks(const SubtitleList &cues, std::string_view header, char separat
     }
 
     std::string out;
-    out.reserve(kPieceSize + 4096);
+    // Sized for the list rather than a whole piece: short files are written often (every save of
+    // a few lines) and a megabyte each time costs more than the writing.
+    out.reserve(std::min(kPieceSize, header.size() + cues.size() * 64) + 4096);
     out.append(header);
     char number[24];
     for (std::size_t i = 0; i < cues.size(); ++i) {

@@ -25,6 +25,21 @@ template<typename Callbacks> void bindCueEdits(StudioController &controller, Cal
     };
 }
 
+std::optional<playback::RecentVideo> recentVideo(const std::optional<PlaybackCheckpoint> &checkpoint)
+{
+    if (!checkpoint)
+        return std::nullopt;
+    const auto clock = [](std::int64_t ms) {
+        return QString::fromStdString(formatClockTime(static_cast<double>(ms)));
+    };
+    return playback::RecentVideo{
+        .filename = QString::fromStdString(checkpoint->filename),
+        .progressPercent = checkpoint->progressPercent,
+        .leftOffText = QStringLiteral("Left off at %1 of %2.")
+                           .arg(clock(checkpoint->currentTimeMs), clock(checkpoint->durationMs)),
+    };
+}
+
 } // namespace
 
 void bindViewport(StudioController &controller, playback::VideoViewport &viewport)
@@ -77,6 +92,9 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     auto media = [&controller, &viewport] {
         viewport.setVideoSource(controller.mediaSource());
         viewport.setRestoredFilename(controller.reopenFilename());
+        // Read each time the empty viewport comes back, not on every player notification.
+        if (controller.mediaSource().isEmpty())
+            viewport.setRecentVideo(recentVideo(controller.recentCheckpoint()));
         if (auto failure = controller.playback().failure())
             viewport.showPlayerError(failure->kind, failure->codec);
     };
