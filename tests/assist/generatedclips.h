@@ -29,6 +29,14 @@ inline bool runFfmpeg(const QStringList &args, std::string *error = nullptr)
     return result.exitCode == 0;
 }
 
+// The encoding of every generated clip: quick to make, a keyframe every two seconds.
+inline QStringList quickH264()
+{
+    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-g"),      QStringLiteral("50"),
+            QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p")};
+}
+
 // Twenty shots of different generated sources (each moving), joined with hard cuts, except two
 // pairs that cross-fade over 15 pictures; one shot holds a two-picture flash.
 struct ShotsClip
@@ -107,18 +115,9 @@ inline ShotsClip shotsClip(int width = 320, int height = 180)
         at += lengths[i];
         clip.cutsMs.push_back(at * clip.frameMs);
     }
-    clip.ffmpegArgs = {QStringLiteral("-filter_complex"),
-                       QString::fromStdString(graph),
-                       QStringLiteral("-map"),
-                       QStringLiteral("[out]"),
-                       QStringLiteral("-c:v"),
-                       QStringLiteral("libx264"),
-                       QStringLiteral("-preset"),
-                       QStringLiteral("ultrafast"),
-                       QStringLiteral("-g"),
-                       QStringLiteral("50"),
-                       QStringLiteral("-pix_fmt"),
-                       QStringLiteral("yuv420p")};
+    clip.ffmpegArgs = QStringList{QStringLiteral("-filter_complex"), QString::fromStdString(graph),
+                                  QStringLiteral("-map"), QStringLiteral("[out]")}
+                      + quickH264();
     return clip;
 }
 
@@ -158,16 +157,9 @@ struct ObjectClip
                       ":eval=frame:shortest=1,trim=duration=%g,format=yuv420p[out]",
                       width, height, objectWidth, objectHeight, objectWidth, scaling, objectHeight, scaling,
                       width, travel, width, seconds, height, height, seconds);
-        return {QStringLiteral("-filter_complex"),
-                QString::fromLatin1(graph),
-                QStringLiteral("-map"),
-                QStringLiteral("[out]"),
-                QStringLiteral("-c:v"),
-                QStringLiteral("libx264"),
-                QStringLiteral("-preset"),
-                QStringLiteral("ultrafast"),
-                QStringLiteral("-g"),
-                QStringLiteral("50")};
+        return QStringList{QStringLiteral("-filter_complex"), QString::fromLatin1(graph),
+                           QStringLiteral("-map"), QStringLiteral("[out]")}
+               + quickH264();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ui/assist/core/shotedits.h"
 #include "ui/assist/engine/cutscan.h"
 #include "ui/assist/engine/regiontracking.h"
+#include "ui/assist/engine/threadpriority.h"
 #include "ui/model/keyframes.h"
 
 #include <QDateTime>
@@ -47,6 +48,7 @@ void StudioController::startShotCuts(const QString &path, bool decode)
     }
     m_shotCutsWorker.start(
         [this, request, file = path.toStdString(), key, size, modified](std::stop_token stop) {
+            assist::lowerThisThreadsPriority();
             auto cuts = assist::scanCuts(file, stop);
             if (!cuts)
                 return; // a film without pictures simply has no marks; a stopped scan reports nothing
@@ -104,7 +106,7 @@ void StudioController::onTrackMotion(const std::string &cueId)
                   }});
     m_trackingWorker.start([this, request, cueId, file = m_mediaSource.toStdString(), box, at,
                             to](std::stop_token stop) {
-        auto tracked = assist::trackRegion(file, box, at, to, stop);
+        auto tracked = assist::trackNormalisedRegion(file, box, at, to, stop);
         if (!tracked && tracked.error() == assist::kCancelled)
             return;
         QMetaObject::invokeMethod(

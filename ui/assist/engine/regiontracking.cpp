@@ -163,8 +163,8 @@ Result<TrackResult> trackRegion(const std::string &path, const PixelBox &box, do
     return trackWith(*opened.value(), box, atMs, toMs, stop, options);
 }
 
-Result<TrackResult> trackRegion(const std::string &path, const model::MaskBox &box, double atMs, double toMs,
-                                std::stop_token stop, const TrackOptions &options)
+Result<TrackResult> trackNormalisedRegion(const std::string &path, const model::MaskBox &box, double atMs,
+                                          double toMs, std::stop_token stop, const TrackOptions &options)
 {
     auto opened = PictureReader::open(path, {options.threads, 0, false});
     if (!opened)
