@@ -85,8 +85,9 @@ TEST(RenderFailures, WhatCannotBeRenderedIsSaidAndLeavesNothing)
          "The CRF for libx264 lies between 0 and 51, not 60.\n"},
         {{"render", q(film), "-o", q(out)},
          2,
-         "Usage: veilcast-cli render MEDIA --doc DOC -o OUT [--crf N] [--preset P]\n"
+         "Usage: veilcast-cli render MEDIA --doc DOC -o OUT [--crf N] [--preset P] [--fragmented]\n"
          "  OUT ending in .mp4, .mkv or .mov: H.264 and AAC; in .webm: VP9 and Opus\n"
+         "  --fragmented: MP4 and MOV written in fragments, memory flat on long films\n"
          "Run 'veilcast-cli --help' for the commands.\n"},
     };
     const QByteArray before = digestOf(film);

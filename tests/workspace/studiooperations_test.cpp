@@ -145,7 +145,8 @@ TEST(StudioOperations, DeleteAndDuplicateRespectLockedTracks)
     studio.controller.onToggleTrack(TrackSwitch::Lock, "video");
     studio.notices.all.clear();
     studio.controller.onDuplicateCue(*studio.controller.project().findCue("v"));
-    const model::Cue &copy = studio.controller.project().cues().back();
+    // A copy: the next deletions replace the Project the list belongs to.
+    const model::Cue copy = studio.controller.project().cues().back();
     EXPECT_EQ(copy.startMs(), 55500);
     EXPECT_EQ(copy.endMs(), 60000);
     EXPECT_EQ(*copy.label(), "Face (Copy)");

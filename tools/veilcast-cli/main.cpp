@@ -39,7 +39,7 @@ constexpr Command kCommands[] = {
     {"play", "play MEDIA [--doc DOC] [--from S] [--for S] [--volume V] [--rate R]   play with the censor applied", nullptr},
     {"peaks", "peaks [--live] MEDIA           print the 800 waveform levels of a media file's sound", nullptr},
     {"render-frame", "render-frame MEDIA [--doc DOC] --at MS [--width W] -o OUT.png  the censored picture at a time", nullptr},
-    {"render", "render MEDIA --doc DOC -o OUT [--crf N] [--preset P]  burn the censor into a new film (.mp4, .mkv, .mov, .webm)", nullptr},
+    {"render", "render MEDIA --doc DOC -o OUT [--crf N] [--preset P] [--fragmented]  burn the censor into a new film (.mp4, .mkv, .mov, .webm)", nullptr},
     {"cuts", "cuts MEDIA                      print the times (ms) of the film's hard cuts", nullptr},
     {"track", "track MEDIA --box x,y,w,h --at MS --to MS [--interval MS]  print the keyframes that follow a region", nullptr},
 };
