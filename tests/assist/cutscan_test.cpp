@@ -1,6 +1,4 @@
-#include "tests/assist/generatedclips.h"
-#include "tests/support/peers.h"
-#include "tests/support/tempdir.h"
+#include "tests/assist/clipsuite.h"
 #include "ui/assist/core/assisttexts.h"
 #include "ui/assist/engine/cutscan.h"
 
@@ -22,35 +20,12 @@ void expectCuts(const std::vector<double> &found, const std::vector<double> &exp
         EXPECT_LE(std::fabs(found[i] - expected[i]), frameMs + 0.5) << "cut " << i << " at " << found[i];
 }
 
-class CutScan : public ::testing::Test
+class CutScan : public ClipSuite<CutScan>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir;
-        if (!ffmpegAvailable())
-            return;
-        s_clip = shotsClip();
-        const std::string path = (s_dir->path() / "shots.mp4").string();
-        if (runFfmpeg(s_clip.ffmpegArgs + QStringList{QString::fromStdString(path)}, &s_error))
-            s_path = path;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!ffmpegAvailable())
-            VEILCAST_PEER_MISSING("ffmpeg is not installed");
-        ASSERT_FALSE(s_path.empty()) << s_error;
-    }
+    static void SetUpTestSuite() { makeClip("shots.mp4", s_clip.ffmpegArgs); }
 
-    static inline TempDir *s_dir = nullptr;
-    static inline ShotsClip s_clip;
-    static inline std::string s_path;
-    static inline std::string s_error;
+    static inline const ShotsClip s_clip = shotsClip();
 };
 
 } // namespace

@@ -29,6 +29,14 @@ inline bool runFfmpeg(const QStringList &args, std::string *error = nullptr)
     return result.exitCode == 0;
 }
 
+// The encoding of every generated clip: quick to make, a keyframe every two seconds.
+inline QStringList quickH264()
+{
+    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-g"),      QStringLiteral("50"),
+            QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p")};
+}
+
 // Twenty shots of different generated sources (each moving), joined with hard cuts, except two
 // pairs that cross-fade over 15 pictures; one shot holds a two-picture flash.
 struct ShotsClip
@@ -107,18 +115,9 @@ inline ShotsClip shotsClip(int width = 320, int height = 180)
         at += lengths[i];
         clip.cutsMs.push_back(at * clip.frameMs);
     }
-    clip.ffmpegArgs = {QStringLiteral("-filter_complex"),
-                       QString::fromStdString(graph),
-                       QStringLiteral("-map"),
-                       QStringLiteral("[out]"),
-                       QStringLiteral("-c:v"),
-                       QStringLiteral("libx264"),
-                       QStringLiteral("-preset"),
-                       QStringLiteral("ultrafast"),
-                       QStringLiteral("-g"),
-                       QStringLiteral("50"),
-                       QStringLiteral("-pix_fmt"),
-                       QStringLiteral("yuv420p")};
+    clip.ffmpegArgs = QStringList{QStringLiteral("-filter_complex"), QString::fromStdString(graph),
+                                  QStringLiteral("-map"), QStringLiteral("[out]")}
+                      + quickH264();
     return clip;
 }
 
@@ -132,6 +131,8 @@ struct ObjectClip
     double seconds = 8;
     double scaling = 0.3;
     double travel = 0.5;
+    int objectWidth = 160;
+    int objectHeight = 120;
 
     struct Box
     {
@@ -150,22 +151,15 @@ struct ObjectClip
         char graph[1024];
         std::snprintf(graph, sizeof graph,
                       "mandelbrot=s=%dx%d:r=25,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/25/TB[bg];"
-                      "testsrc2=s=160x120:r=25,scale=w='trunc(160*(1+%g*sin(2*PI*t/6))/2)*2'"
-                      ":h='trunc(120*(1+%g*sin(2*PI*t/6))/2)*2':eval=frame[obj];"
+                      "testsrc2=s=%dx%d:r=25,scale=w='trunc(%d*(1+%g*sin(2*PI*t/6))/2)*2'"
+                      ":h='trunc(%d*(1+%g*sin(2*PI*t/6))/2)*2':eval=frame[obj];"
                       "[bg][obj]overlay=x='trunc(0.1*%d+%g*%d*t/%g)':y='trunc(0.2*%d+0.2*%d*sin(2*PI*t/4))'"
                       ":eval=frame:shortest=1,trim=duration=%g,format=yuv420p[out]",
-                      width, height, scaling, scaling, width, travel, width, seconds, height, height,
-                      seconds);
-        return {QStringLiteral("-filter_complex"),
-                QString::fromLatin1(graph),
-                QStringLiteral("-map"),
-                QStringLiteral("[out]"),
-                QStringLiteral("-c:v"),
-                QStringLiteral("libx264"),
-                QStringLiteral("-preset"),
-                QStringLiteral("ultrafast"),
-                QStringLiteral("-g"),
-                QStringLiteral("50")};
+                      width, height, objectWidth, objectHeight, objectWidth, scaling, objectHeight, scaling,
+                      width, travel, width, seconds, height, height, seconds);
+        return QStringList{QStringLiteral("-filter_complex"), QString::fromLatin1(graph),
+                           QStringLiteral("-map"), QStringLiteral("[out]")}
+               + quickH264();
     }
 };
 

@@ -1,6 +1,4 @@
-#include "tests/assist/generatedclips.h"
-#include "tests/support/peers.h"
-#include "tests/support/tempdir.h"
+#include "tests/assist/clipsuite.h"
 #include "ui/assist/core/assisttexts.h"
 #include "ui/assist/engine/regiontracking.h"
 #include "ui/assist/engine/trackermodule.h"
@@ -32,39 +30,18 @@ double shareWithinFivePercent(const std::vector<assist::TrackedBox> &path, const
     return path.empty() ? 0 : static_cast<double>(close) / static_cast<double>(path.size());
 }
 
-class RegionTracking : public ::testing::Test
+class RegionTracking : public ClipSuite<RegionTracking>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir;
-        if (!ffmpegAvailable())
-            return;
-        const std::string path = (s_dir->path() / "object.mp4").string();
-        if (runFfmpeg(s_clip.ffmpegArgs() + QStringList{QString::fromStdString(path)}, &s_error))
-            s_object = path;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!ffmpegAvailable())
-            VEILCAST_PEER_MISSING("ffmpeg is not installed");
-        ASSERT_FALSE(s_object.empty()) << s_error;
-    }
+    static void SetUpTestSuite() { makeClip("object.mp4", s_clip.ffmpegArgs()); }
+
     static assist::PixelBox startBox(double seconds)
     {
         const ObjectClip::Box box = s_clip.at(seconds);
         return {box.x, box.y, box.w, box.h};
     }
 
-    static inline TempDir *s_dir = nullptr;
-    static inline ObjectClip s_clip;
-    static inline std::string s_object;
-    static inline std::string s_error;
+    static inline const ObjectClip s_clip{};
 };
 
 } // namespace
@@ -73,7 +50,7 @@ TEST_F(RegionTracking, AMovingScalingObjectIsFollowedWithinFivePercentOnNearlyEv
 {
     assist::TrackOptions options;
     options.stamp = "1700000000000";
-    const auto tracked = assist::trackRegion(s_object, startBox(0), 0, 7960, {}, options);
+    const auto tracked = assist::trackRegion(s_path, startBox(0), 0, 7960, {}, options);
     ASSERT_TRUE(tracked) << tracked.error();
     EXPECT_TRUE(tracked->note.empty()) << tracked->note;
     EXPECT_GE(tracked->path.size(), 195u);
@@ -142,7 +119,7 @@ TEST_F(RegionTracking, ARegionLeavingThePictureStopsWithANote)
 TEST_F(RegionTracking, TheCommandLinePrintsKeyframesInTheDocumentsFormOrRefusesBadInput)
 {
     const QString tool = builtTool("tools/veilcast-cli/veilcast-cli");
-    const QString media = QString::fromStdString(s_object);
+    const QString media = QString::fromStdString(s_path);
     const ProcessResult run = runProcess(
         tool, {QStringLiteral("track"), media, QStringLiteral("--box"), QStringLiteral("64,72,160,120"),
                QStringLiteral("--at"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("2000")});
@@ -206,7 +183,7 @@ TEST_F(RegionTracking, FilesWithoutPicturesAndAStoppedRunGiveTheirMessages)
 
     std::stop_source stop;
     stop.request_stop();
-    const auto stopped = assist::trackRegion(s_object, startBox(0), 0, 4000, stop.get_token());
+    const auto stopped = assist::trackRegion(s_path, startBox(0), 0, 4000, stop.get_token());
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), assist::kCancelled);
 }

@@ -76,6 +76,17 @@ struct FakeEngine : MediaEngine
         return ok();
     }
     render::RenderFunction renderFunction() override { return {}; }
+    Result<std::vector<double>> scanShotCuts(const std::string &, std::stop_token) override
+    {
+        ++cutScans; // on the scan's worker thread
+        return std::vector<double>{};
+    }
+    std::atomic<int> cutScans{0};
+    Result<assist::TrackResult> trackRegion(const std::string &, const model::MaskBox &, double, double,
+                                            std::stop_token) override
+    {
+        return fail("not tracked");
+    }
     MediaDiagnostics diagnose(const QString &) override { return {}; }
 };
 
@@ -104,6 +115,7 @@ TEST(EngineArrival, MediaOpenedWhileTheEngineLoadsPlaysOnItsPlayerWithTheSetting
     EXPECT_EQ(engine.previewSources, std::vector<std::string>{"/films/Movie.mp4"});
     EXPECT_EQ(engine.waveforms, std::vector<std::string>{"/films/Movie.mp4"});
     EXPECT_TRUE(controller.waveform());
+    EXPECT_TRUE(waitUntil([&] { return engine.cutScans == 1; })); // the shot cuts are scanned now
 
     // Later media goes straight to the engine.
     controller.openMedia(QStringLiteral("/films/Other.mp4"));

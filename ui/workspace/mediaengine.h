@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/assist/engine/regiontracking.h"
 #include "ui/model/result.h"
 #include "ui/playback/engine/framesurface.h"
 #include "ui/render/engine/renderer.h"
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 namespace veilcast::workspace {
 
@@ -64,6 +67,13 @@ public:
     virtual Status writeDemoVideo(const std::string &path, double seconds, const std::atomic<bool> *cancel)
         = 0;
     virtual render::RenderFunction renderFunction() = 0;
+    // The film's hard cuts (milliseconds), scanned at the lowest thread priority so playback
+    // keeps its core. Any thread.
+    virtual Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop) = 0;
+    // Follows a region (normalised to the frame) from `atMs` to `toMs`. Any thread.
+    virtual Result<assist::TrackResult> trackRegion(const std::string &path, const model::MaskBox &box,
+                                                    double atMs, double toMs, std::stop_token stop)
+        = 0;
     // `mediaPath` (may be empty) is probed for the decoders it uses.
     virtual MediaDiagnostics diagnose(const QString &mediaPath) = 0;
 };

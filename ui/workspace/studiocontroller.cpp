@@ -107,6 +107,8 @@ void StudioController::attachEngine(MediaEngine &engine)
         followPreviewSource();
     if (std::exchange(m_waveformWaits, false))
         startWaveform(m_mediaSource, true);
+    if (m_shotCutsWait)
+        startShotCuts(m_mediaSource, true);
     if (m_demoWaits)
         onLoadDemo();
     refresh();

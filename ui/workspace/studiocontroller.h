@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/assist/engine/assistworker.h"
 #include "ui/bridge/hostchannel.h"
 #include "ui/bridge/launchbridge.h"
 #include "ui/model/censorplan.h"
@@ -262,6 +263,17 @@ public:
     // One step of the global key table.
     void runShortcut(const ShortcutStep &step);
 
+    // --- The assistants. The film's hard cuts, found in the background after opening a file from
+    // disk and kept per file in the store; empty until known.
+    const std::vector<double> &shotCuts() const { return m_shotCuts; }
+    // Stretches the cue over the shot the playhead is in (one undo step).
+    void onWidenToShot(const std::string &cueId);
+    // Follows the video cue's region from the playhead to the cue's end in the background, then
+    // writes its keyframes (one undo step); a notice shows the run and can stop it.
+    void onTrackMotion(const std::string &cueId);
+    void onCancelTracking();
+    bool isTracking() const { return m_trackingRequest != 0; }
+
     // Notifications: at most four shown by the toast stack, each gone after 4500 ms.
     void notify(Notice notice);
     const std::vector<Toast> &toasts() const { return m_toasts.toasts(); }
@@ -285,6 +297,10 @@ Q_SIGNALS:
     void waveformChanged();
     // The draft offer or the autosave status changed.
     void draftChanged();
+    // The shot cuts of the opened media became known (or were cleared).
+    void shotCutsChanged();
+    // A tracking run started or ended.
+    void trackingChanged();
     // The unsaved-work question opened, closed or changed its incoming media.
     void unsavedWorkChanged();
     // Every notification as it is raised (the toast stack shows the newest four).
@@ -327,6 +343,9 @@ private:
     // The hover previews' decoder follows the opened media (once the engine is here).
     void followPreviewSource();
     void installWakeCallback();
+    void startShotCuts(const QString &path, bool decode);
+    void finishTracking(std::uint64_t request, const std::string &cueId,
+                        const Result<assist::TrackResult> &tracked);
     // After the tracks or the active track changed: drops a selected line that is gone.
     void subtitlesMoved();
 
@@ -351,6 +370,13 @@ private:
     std::shared_ptr<const timeline::LiveWaveform> m_waveform;
     std::unique_ptr<WaveformDecoding> m_waveformWorker; // made with the engine
     QTimer m_waveformPoll;                              // runs while the waveform decodes
+    std::vector<double> m_shotCuts;
+    bool m_shotCutsWait = false; // the opened film's cuts are scanned once the engine comes
+    std::uint64_t m_shotCutsRequest = 0;
+    std::uint64_t m_trackingRequest = 0; // the running tracking run, 0 when none
+    std::uint64_t m_lastTrackingRequest = 0;
+    assist::AssistWorker m_shotCutsWorker; // after what its jobs report to, so they stop first
+    assist::AssistWorker m_trackingWorker;
     StudioSettings m_settings;
     subtitles::SubtitleTracks m_tracks;
     QString m_mediaSource;

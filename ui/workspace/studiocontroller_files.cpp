@@ -66,6 +66,7 @@ void StudioController::useMedia(const QString &path, bool fromDisk, bool renameP
     Q_EMIT playbackChanged();
     // After the player has the file, so the picture never waits for the waveform.
     startWaveform(path, fromDisk);
+    startShotCuts(path, fromDisk);
 }
 
 void StudioController::followPreviewSource()

@@ -142,6 +142,9 @@ std::optional<model::MaskBox> keptInside(const PixelBox &box, int width, int hei
     return toFrame({left, top, right - left, bottom - top}, width, height);
 }
 
+Result<TrackResult> trackWith(PictureReader &reader, const PixelBox &box, double atMs, double toMs,
+                              std::stop_token stop, const TrackOptions &options);
+
 } // namespace
 
 std::string trackingStoppedNote(double timeMs, const std::string &reason)
@@ -157,7 +160,24 @@ Result<TrackResult> trackRegion(const std::string &path, const PixelBox &box, do
     auto opened = PictureReader::open(path, {options.threads, 0, false});
     if (!opened)
         return fail(opened.error());
+    return trackWith(*opened.value(), box, atMs, toMs, stop, options);
+}
+
+Result<TrackResult> trackNormalisedRegion(const std::string &path, const model::MaskBox &box, double atMs,
+                                          double toMs, std::stop_token stop, const TrackOptions &options)
+{
+    auto opened = PictureReader::open(path, {options.threads, 0, false});
+    if (!opened)
+        return fail(opened.error());
     PictureReader &reader = *opened.value();
+    return trackWith(reader, toPixels(box, reader.width(), reader.height()), atMs, toMs, stop, options);
+}
+
+namespace {
+
+Result<TrackResult> trackWith(PictureReader &reader, const PixelBox &box, double atMs, double toMs,
+                              std::stop_token stop, const TrackOptions &options)
+{
     auto request = checkTrackRequest(box, reader.width(), reader.height(), atMs, toMs,
                                      reader.durationSeconds() * 1000);
     if (!request)
@@ -221,5 +241,7 @@ Result<TrackResult> trackRegion(const std::string &path, const PixelBox &box, do
         options.progress(1);
     return result;
 }
+
+} // namespace
 
 } // namespace veilcast::assist

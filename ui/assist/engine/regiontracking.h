@@ -39,6 +39,11 @@ struct TrackResult
 Result<TrackResult> trackRegion(const std::string &path, const PixelBox &box, double atMs, double toMs,
                                 std::stop_token stop = {}, const TrackOptions &options = {});
 
+// The same for a box normalised to the frame (a cue's region).
+Result<TrackResult> trackNormalisedRegion(const std::string &path, const model::MaskBox &box, double atMs,
+                                          double toMs, std::stop_token stop = {},
+                                          const TrackOptions &options = {});
+
 // The note for a run that stopped early at `timeMs` because of `reason`.
 std::string trackingStoppedNote(double timeMs, const std::string &reason);
 

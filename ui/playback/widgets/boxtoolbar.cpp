@@ -141,6 +141,12 @@ BoxToolbar::BoxToolbar(QWidget *parent)
     }
 
     layout->addWidget(divider(this));
+    m_trackMotion = button(QStringLiteral("Track motion"), QStringLiteral("Track motion"));
+    layout->addWidget(m_trackMotion);
+    connect(m_trackMotion, &QPushButton::clicked, this, [this] {
+        if (m_cue && m_callbacks.onTrackMotion)
+            m_callbacks.onTrackMotion(m_cue->id());
+    });
     m_duplicate
         = button(QString(), QStringLiteral("Duplicate Bounding Box (Copy)"), icons::duplicate(kIconColour));
     m_delete = button(QString(), QStringLiteral("Delete Box (Del / Backspace)"),
@@ -168,6 +174,7 @@ BoxToolbar::BoxToolbar(QWidget *parent)
 void BoxToolbar::setCallbacks(Callbacks callbacks)
 {
     m_callbacks = std::move(callbacks);
+    m_trackMotion->setVisible(static_cast<bool>(m_callbacks.onTrackMotion));
     m_duplicate->setVisible(static_cast<bool>(m_callbacks.onDuplicateCue));
 }
 

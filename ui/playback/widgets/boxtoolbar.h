@@ -29,6 +29,8 @@ public:
         std::function<void(const model::Cue &)> onUpdateCue;
         std::function<void(const std::string &)> onDeleteCue;
         std::function<void(const model::Cue &)> onDuplicateCue; // the button is left out without it
+        // Follows the region's motion into keyframes (the cue's id); the button is left out without it.
+        std::function<void(const std::string &)> onTrackMotion;
         std::function<void()> onClose;
     };
 
@@ -51,6 +53,7 @@ public:
     QPushButton *keyframeButton() const { return m_keyframe; }
     QPushButton *trackButton(int index) const { return m_tracks.at(static_cast<size_t>(index)); } // V1..V3
     QPushButton *duplicateButton() const { return m_duplicate; }
+    QPushButton *trackMotionButton() const { return m_trackMotion; }
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *deselectButton() const { return m_deselect; }
 
@@ -76,6 +79,7 @@ private:
     QPushButton *m_keyframe = nullptr;
     std::array<QPushButton *, 3> m_tracks{};
     QPushButton *m_duplicate = nullptr;
+    QPushButton *m_trackMotion = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_deselect = nullptr;
 };

@@ -257,6 +257,8 @@ void CueInspector::buildMenu()
         return button;
     };
     m_duplicate = entry(QStringLiteral("Duplicate"), icons::duplicate(kIconColour));
+    m_trackMotion = entry(QStringLiteral("Track motion"), QIcon());
+    m_widenToShot = entry(QStringLiteral("Widen to shot"), QIcon());
     m_enable = entry(QStringLiteral("Disable"), QIcon());
     m_enable->setIconSize(QSize(16, 16));
     m_deleteEntry = entry(QStringLiteral("Delete"), icons::trash(QColor(0xfb, 0x71, 0x85)));
@@ -268,6 +270,16 @@ void CueInspector::buildMenu()
         setMenuOpen(false);
         if (m_cue && m_callbacks.onDuplicateCue)
             m_callbacks.onDuplicateCue(model::Cue(*m_cue));
+    });
+    connect(m_trackMotion, &QPushButton::clicked, this, [this] {
+        setMenuOpen(false);
+        if (m_cue && m_callbacks.onTrackMotion)
+            m_callbacks.onTrackMotion(m_cue->id());
+    });
+    connect(m_widenToShot, &QPushButton::clicked, this, [this] {
+        setMenuOpen(false);
+        if (m_cue && m_callbacks.onWidenToShot)
+            m_callbacks.onWidenToShot(m_cue->id());
     });
     connect(m_enable, &QPushButton::clicked, this, [this] {
         setMenuOpen(false);
@@ -435,6 +447,7 @@ void CueInspector::buildFields(QWidget *body)
 void CueInspector::setCallbacks(Callbacks callbacks)
 {
     m_callbacks = std::move(callbacks);
+    refresh();
 }
 
 void CueInspector::setCue(std::optional<model::Cue> cue)
@@ -488,6 +501,8 @@ void CueInspector::refresh()
     m_enable->setText(qs(enableToggleLabel(cue)));
     m_enable->setIcon(icons::eye(kIconColour, cue.enabled()));
     m_enable->setAccessibleName(m_enable->text());
+    m_trackMotion->setVisible(type == "video" && m_callbacks.onTrackMotion);
+    m_widenToShot->setVisible(type == "skip" && m_callbacks.onWidenToShot);
 
     if (m_actionsType != type) {
         m_actionsType = type;

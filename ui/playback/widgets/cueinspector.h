@@ -37,6 +37,10 @@ public:
         std::function<void(const std::string &)> onDeleteCue; // the cue's id
         std::function<void(const model::Cue &)> onDuplicateCue;
         std::function<void()> onClose; // clears the selection
+        // The assistants, by the cue's id; their menu entries are left out while unset. "Track
+        // motion" shows for video cues, "Widen to shot" for skip cues.
+        std::function<void(const std::string &)> onTrackMotion;
+        std::function<void(const std::string &)> onWidenToShot;
     };
 
     static constexpr int kPanelWidth = 300;
@@ -56,6 +60,8 @@ public:
     QWidget *moreActionsMenu() const { return m_menu; }
     bool moreActionsOpen() const;
     QPushButton *duplicateEntry() const { return m_duplicate; }
+    QPushButton *trackMotionEntry() const { return m_trackMotion; }
+    QPushButton *widenToShotEntry() const { return m_widenToShot; }
     QPushButton *enableEntry() const { return m_enable; }
     QPushButton *deleteEntry() const { return m_deleteEntry; }
     QComboBox *actionChoice() const { return m_action; }
@@ -103,6 +109,8 @@ private:
     QToolButton *m_close = nullptr;
     QFrame *m_menu = nullptr;
     QPushButton *m_duplicate = nullptr;
+    QPushButton *m_trackMotion = nullptr;
+    QPushButton *m_widenToShot = nullptr;
     QPushButton *m_enable = nullptr;
     QPushButton *m_deleteEntry = nullptr;
     QComboBox *m_action = nullptr;

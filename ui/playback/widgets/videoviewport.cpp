@@ -132,6 +132,10 @@ void VideoViewport::setCallbacks(Callbacks callbacks)
         toolbar.onDuplicateCue = [this](const model::Cue &cue) {
             m_callbacks.onDuplicateCue(cue);
         };
+    if (m_callbacks.onTrackMotion)
+        toolbar.onTrackMotion = [this](const std::string &id) {
+            m_callbacks.onTrackMotion(id);
+        };
     toolbar.onClose = [this] {
         if (m_callbacks.onDeselect)
             m_callbacks.onDeselect();

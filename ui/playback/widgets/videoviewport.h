@@ -52,6 +52,8 @@ public:
         std::function<void(const std::string &)> onDeleteCue;
         std::function<void(const model::Cue &)> onDuplicateCue;
         std::function<void()> onDeselect;
+        // The box toolbar's "Track motion" (the button is left out while unset).
+        std::function<void(const std::string &)> onTrackMotion;
         // A press and its release on the picture: the moves between them are one edit.
         std::function<void()> onBeginGesture;
         std::function<void()> onEndGesture;

@@ -51,7 +51,7 @@ DragOutcome dragTo(const TimelineDrag &drag, double pointerX, double contentWidt
 std::vector<SnapPoint> dragSnapPoints(const TimelineDrag &drag, double contentWidth, double d,
                                       double playheadMs, const std::vector<model::Cue> &cues,
                                       const subtitles::SubtitleList &lines, std::optional<double> inPointMs,
-                                      std::optional<double> outPointMs)
+                                      std::optional<double> outPointMs, const std::vector<double> &shotCutsMs)
 {
     std::optional<double> anchor;
     if (drag.handle == DragHandle::Start)
@@ -59,8 +59,10 @@ std::vector<SnapPoint> dragSnapPoints(const TimelineDrag &drag, double contentWi
     else if (drag.handle == DragHandle::End)
         anchor = drag.initialEndMs;
     const double threshold = snapThreshold(d, std::max(1.0, contentWidth));
-    return collectSnapPoints(playheadMs, cues, lines, drag.id, inPointMs, outPointMs, anchor,
-                             trimExclusion(threshold));
+    std::vector<SnapPoint> points = collectSnapPoints(playheadMs, cues, lines, drag.id, inPointMs, outPointMs,
+                                                      anchor, trimExclusion(threshold));
+    addShotCutPoints(points, shotCutsMs, anchor, trimExclusion(threshold));
+    return points;
 }
 
 bool isClick(double pressX, double pressY, double releaseX, double releaseY)

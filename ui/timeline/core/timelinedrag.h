@@ -45,7 +45,8 @@ std::vector<SnapPoint> dragSnapPoints(const TimelineDrag &drag, double contentWi
                                       double effectiveDurationMs, double playheadMs,
                                       const std::vector<model::Cue> &cues,
                                       const subtitles::SubtitleList &lines, std::optional<double> inPointMs,
-                                      std::optional<double> outPointMs);
+                                      std::optional<double> outPointMs,
+                                      const std::vector<double> &shotCutsMs = {});
 
 bool isClick(double pressX, double pressY, double releaseX, double releaseY);
 

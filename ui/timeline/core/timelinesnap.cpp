@@ -57,4 +57,14 @@ double trimExclusion(double thresholdMs)
     return std::max(150.0, 1.5 * thresholdMs);
 }
 
+void addShotCutPoints(std::vector<SnapPoint> &points, const std::vector<double> &cutsMs,
+                      std::optional<double> anchorMs, double exclusionMs)
+{
+    for (double cut : cutsMs) {
+        if (anchorMs && std::fabs(cut - *anchorMs) <= exclusionMs)
+            continue;
+        points.push_back({cut, "shot_cut"});
+    }
+}
+
 } // namespace veilcast::timeline

@@ -14,7 +14,8 @@ namespace veilcast::timeline {
 struct SnapPoint
 {
     double ms = 0;
-    // "playhead", "in_point", "out_point", "cue_start", "cue_end", "subtitle_start" or "subtitle_end"
+    // "playhead", "in_point", "out_point", "cue_start", "cue_end", "subtitle_start", "subtitle_end"
+    // or "shot_cut"
     std::string label;
 
     bool operator==(const SnapPoint &) const = default;
@@ -37,6 +38,12 @@ std::vector<SnapPoint> collectSnapPoints(double playheadMs, const std::vector<mo
                                          std::optional<double> inPointMs, std::optional<double> outPointMs,
                                          std::optional<double> anchorMs = std::nullopt,
                                          double exclusionMs = kDefaultExclusionMs);
+
+// Appends the film's shot cuts (after every other kind, so they lose ties), leaving out those within
+// the exclusion radius of the anchor as collectSnapPoints does.
+void addShotCutPoints(std::vector<SnapPoint> &points, const std::vector<double> &cutsMs,
+                      std::optional<double> anchorMs = std::nullopt,
+                      double exclusionMs = kDefaultExclusionMs);
 
 // The nearest point within the threshold (the earlier in the list on a tie), else the time as
 // proposed.

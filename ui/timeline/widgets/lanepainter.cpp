@@ -127,6 +127,13 @@ void paintVideoBar(QPainter &painter, const TimelineModel &model, const QRectF &
     painter.setPen(QColor(161, 161, 170));
     painter.drawText(QRectF(bar.right() - 80, visible.top(), 72, visible.height()),
                      Qt::AlignRight | Qt::AlignVCenter, length);
+    // The shot cuts, as thin marks across the bar.
+    const QColor cutColour(250, 204, 21, 200);
+    for (double cutMs : model.inputs.shotCutsMs) {
+        const double x = clampedX(model, cutMs);
+        if (x >= lane.left() && x <= lane.right())
+            painter.fillRect(QRectF(x - 0.75, bar.top() + 2, 1.5, bar.height() - 4), cutColour);
+    }
 }
 
 void paintWaveform(QPainter &painter, const TimelineModel &model, const QRectF &lane)

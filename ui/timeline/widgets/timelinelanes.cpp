@@ -186,8 +186,9 @@ void TimelineLanes::dragTo(QPointF pos)
     const double width = m_model.contentWidth();
     const double d = m_model.effectiveDurationMs();
     const TimelineInputs &in = m_model.inputs;
-    const std::vector<SnapPoint> points = dragSnapPoints(*m_drag, width, d, in.currentTimeMs, in.cues,
-                                                         in.subtitles, in.points.inMs, in.points.outMs);
+    const std::vector<SnapPoint> points
+        = dragSnapPoints(*m_drag, width, d, in.currentTimeMs, in.cues, in.subtitles, in.points.inMs,
+                         in.points.outMs, in.shotCutsMs);
     const DragOutcome outcome = timeline::dragTo(*m_drag, pos.x() + m_model.scrollLeft, width, d, points);
     setSnapLine(outcome.snapLineMs);
     const TimelineDrag drag = *m_drag; // the update below may rebuild the model

@@ -35,6 +35,8 @@ struct TimelineInputs
     QString videoSource;
     int videoWidth = 1920;
     int videoHeight = 1080;
+    // The film's hard cuts: marks on the video row and snap points.
+    std::vector<double> shotCutsMs;
 };
 
 // The waveform of the master audio lane: the levels decoded so far, and a synthetic summary where

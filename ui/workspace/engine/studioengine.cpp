@@ -1,5 +1,7 @@
 #include "ui/workspace/engine/studioengine.h"
 
+#include "ui/assist/engine/cutscan.h"
+#include "ui/assist/engine/threadpriority.h"
 #include "ui/playback/audio/waveformdecoder.h"
 #include "ui/playback/demo/demovideo.h"
 #include "ui/playback/engine/framerequester.h"
@@ -96,6 +98,18 @@ render::RenderFunction StudioEngine::renderFunction()
               const render::RenderHooks &hooks) {
         return render::renderCensored(request, plan, hooks);
     };
+}
+
+Result<std::vector<double>> StudioEngine::scanShotCuts(const std::string &path, std::stop_token stop)
+{
+    assist::lowerThisThreadsPriority();
+    return assist::scanCuts(path, std::move(stop));
+}
+
+Result<assist::TrackResult> StudioEngine::trackRegion(const std::string &path, const model::MaskBox &box,
+                                                      double atMs, double toMs, std::stop_token stop)
+{
+    return assist::trackNormalisedRegion(path, box, atMs, toMs, std::move(stop));
 }
 
 MediaDiagnostics StudioEngine::diagnose(const QString &mediaPath)

@@ -14,6 +14,9 @@ public:
     std::unique_ptr<WaveformDecoding> makeWaveformDecoding() override;
     Status writeDemoVideo(const std::string &path, double seconds, const std::atomic<bool> *cancel) override;
     render::RenderFunction renderFunction() override;
+    Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop) override;
+    Result<assist::TrackResult> trackRegion(const std::string &path, const model::MaskBox &box, double atMs,
+                                            double toMs, std::stop_token stop) override;
     MediaDiagnostics diagnose(const QString &mediaPath) override;
 };
 

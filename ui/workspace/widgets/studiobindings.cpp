@@ -67,6 +67,9 @@ void bindViewport(StudioController &controller, playback::VideoViewport &viewpor
     callbacks.onDropFiles = [&controller](const QStringList &files) {
         controller.onDropFiles(files);
     };
+    callbacks.onTrackMotion = [&controller](const std::string &id) {
+        controller.onTrackMotion(id);
+    };
     callbacks.onOpenVideoFile = [&controller] {
         controller.onOpenVideoFile();
     };
@@ -209,6 +212,12 @@ void bindInspector(StudioController &controller, playback::CueInspector &inspect
     callbacks.onClose = [&controller] {
         controller.onDeselect();
     };
+    callbacks.onTrackMotion = [&controller](const std::string &id) {
+        controller.onTrackMotion(id);
+    };
+    callbacks.onWidenToShot = [&controller](const std::string &id) {
+        controller.onWidenToShot(id);
+    };
     inspector.setCallbacks(std::move(callbacks));
     auto show = [&controller, &inspector] {
         const model::Cue *cue = controller.selectedCue();
@@ -307,6 +316,7 @@ void bindTimeline(StudioController &controller, timeline::Timeline &timeline)
             in.videoWidth = port.videoWidth();
             in.videoHeight = port.videoHeight();
         }
+        in.shotCutsMs = controller.shotCuts();
         timeline.setInputs(std::move(in));
     };
     auto waveform = [&controller, &timeline] {
@@ -314,7 +324,8 @@ void bindTimeline(StudioController &controller, timeline::Timeline &timeline)
     };
     for (auto signal : {&StudioController::projectChanged, &StudioController::selectionChanged,
                         &StudioController::settingsChanged, &StudioController::layoutChanged,
-                        &StudioController::mediaChanged, &StudioController::subtitlesChanged})
+                        &StudioController::mediaChanged, &StudioController::subtitlesChanged,
+                        &StudioController::shotCutsChanged})
         QObject::connect(&controller, signal, &timeline, inputs);
     // The clock moves on every display refresh while playing: the playhead alone, unless the
     // duration became known.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/assist/generatedclips.h"
+#include "tests/support/peers.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veilcast::testsupport {
+
+// A test suite whose cases share one clip, made once in a folder of the suite's own (`Suite` keeps
+// each suite's members apart). A missing ffmpeg skips the cases, or fails them in CI.
+template<typename Suite> class ClipSuite : public ::testing::Test
+{
+protected:
+    static void makeClip(const char *name, const QStringList &args)
+    {
+        s_dir = new TempDir;
+        if (!ffmpegAvailable())
+            return;
+        const std::string path = (s_dir->path() / name).string();
+        if (runFfmpeg(args + QStringList{QString::fromStdString(path)}, &s_error))
+            s_path = path;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!ffmpegAvailable())
+            VEILCAST_PEER_MISSING("ffmpeg is not installed");
+        ASSERT_FALSE(s_path.empty()) << s_error;
+    }
+
+    static inline TempDir *s_dir = nullptr;
+    static inline std::string s_path; // the clip
+    static inline std::string s_error;
+};
+
+} // namespace veilcast::testsupport
