@@ -83,6 +83,7 @@ void BM_Track720p_Studio(benchmark::State &state)
 {
     const ObjectClip clip = trackingClip();
     const ObjectClip::Box start = clip.at(0);
+    trackingFilm(); // made before the clock runs
     std::size_t pictures = 0;
     for (auto _ : state) {
         const auto tracked = assist::trackRegion(
@@ -110,6 +111,7 @@ BENCHMARK(BM_Track720p_FfmpegDecodeOnly)->Unit(benchmark::kMillisecond)->UseManu
 
 void BM_Cuts1080p_Studio(benchmark::State &state)
 {
+    cutsFilm(); // made before the clock runs
     std::size_t cuts = 0;
     for (auto _ : state) {
         const auto found = assist::scanCuts(cutsFilm());

@@ -3,7 +3,8 @@
 #include "ui/assist/core/assisttexts.h"
 #include "ui/assist/core/cutdetector.h"
 #include "ui/assist/engine/picturereader.h"
-#include "ui/playback/engine/frameconverter.h"
+#include "ui/playback/engine/ffmpeg.h"
+#include "ui/playback/engine/videoframe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,33 @@ int lowresFor(int width, int height)
         ++lowres;
     return lowres;
 }
+
+// Scales each decoded picture straight down to the signature's size. Fast bilinear reads two source
+// pixels per target pixel instead of the whole area: at a fifteenth of the width the full filter
+// cost a fifth of the scan, and the signatures' soft bins already smooth what it leaves.
+class SmallPictures
+{
+public:
+    const media::PixelBuffer *scale(const AVFrame &frame)
+    {
+        m_sws.reset(sws_getCachedContext(m_sws.release(), frame.width, frame.height,
+                                         static_cast<AVPixelFormat>(frame.format), kSignatureWidth,
+                                         kSignatureHeight, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
+                                         nullptr, nullptr));
+        if (!m_sws)
+            return nullptr;
+        m_pixels.resize(static_cast<size_t>(kSignatureWidth * kSignatureHeight * 4));
+        uint8_t *planes[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
+        const int strides[4] = {kSignatureWidth * 4, 0, 0, 0};
+        if (sws_scale(m_sws.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+            return nullptr;
+        return &m_pixels;
+    }
+
+private:
+    media::SwsPtr m_sws;
+    media::PixelBuffer m_pixels;
+};
 
 } // namespace
 
@@ -41,7 +69,7 @@ Result<std::vector<double>> scanCuts(const std::string &path, std::stop_token st
     PictureReader &reader = *opened.value();
     const double duration = reader.durationSeconds();
 
-    media::FrameConverter converter;
+    SmallPictures pictures;
     CutDetector detector;
     double reported = -1;
     for (;;) {
@@ -54,10 +82,10 @@ Result<std::vector<double>> scanCuts(const std::string &path, std::stop_token st
         if (!frame)
             break;
         const double seconds = reader.timeOf(*frame);
-        media::VideoFramePtr small = converter.convert(frame, seconds, kSignatureWidth, kSignatureHeight);
+        const media::PixelBuffer *small = pictures.scale(*frame);
         if (!small)
             return fail(cannotDecode("the pictures cannot be converted"));
-        detector.add(signatureOf(small->pixels.data(), small->width, small->height, small->stride),
+        detector.add(signatureOf(small->data(), kSignatureWidth, kSignatureHeight, kSignatureWidth * 4),
                      std::round(seconds * 1000));
         if (options.progress && duration > 0 && seconds - reported >= 1) {
             reported = seconds;

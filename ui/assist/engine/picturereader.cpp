@@ -24,6 +24,7 @@ Result<std::unique_ptr<PictureReader>> PictureReader::open(const std::string &pa
         return fail(kNoPictures);
     if (options.skipLoopFilter)
         file->video.codec->skip_loop_filter = AVDISCARD_ALL;
+
     media::discardOtherStreams(*format, {file->video.index});
     if (format->start_time != AV_NOPTS_VALUE)
         file->startSeconds = static_cast<double>(format->start_time) / AV_TIME_BASE;
