@@ -36,6 +36,19 @@ protected:
         ASSERT_FALSE(s_path.empty()) << s_error;
     }
 
+    // The studio's demo film, `seconds` long, made by the command-line tool in the suite's folder.
+    static std::string makeDemoFilm(int seconds)
+    {
+        const std::string demo = (s_dir->path() / "demo.mp4").string();
+        const ProcessResult made
+            = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
+                         {QStringLiteral("demo"), QStringLiteral("-o"), QString::fromStdString(demo),
+                          QStringLiteral("--length"), QString::number(seconds)},
+                         {}, 120000);
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        return made.exitCode == 0 ? demo : std::string();
+    }
+
     static inline TempDir *s_dir = nullptr;
     static inline std::string s_path; // the clip
     static inline std::string s_error;

@@ -66,13 +66,8 @@ TEST_F(CutScan, AStoppedScanIsCancelled)
 
 TEST_F(CutScan, TheDemoFilmJoinedWithATestSourceCutsWhereTheyMeet)
 {
-    const std::string demo = (s_dir->path() / "demo.mp4").string();
-    const ProcessResult made
-        = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
-                     {QStringLiteral("demo"), QStringLiteral("-o"), QString::fromStdString(demo),
-                      QStringLiteral("--length"), QStringLiteral("6")},
-                     {}, 120000);
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string demo = makeDemoFilm(6);
+    ASSERT_FALSE(demo.empty());
     // Demo 0-3 s, a test source for 2 s, demo 3-6 s: cuts at 3 s and 5 s (30 pictures a second).
     const std::string joined = (s_dir->path() / "joined.mp4").string();
     std::string error;

@@ -67,13 +67,8 @@ TEST_F(RegionTracking, AMovingScalingObjectIsFollowedWithinFivePercentOnNearlyEv
 
 TEST_F(RegionTracking, TheDemoTargetIsFollowedForwardAndBackward)
 {
-    const std::string demo = (s_dir->path() / "demo.mp4").string();
-    const ProcessResult made
-        = runProcess(builtTool("tools/veilcast-cli/veilcast-cli"),
-                     {QStringLiteral("demo"), QStringLiteral("-o"), QString::fromStdString(demo),
-                      QStringLiteral("--length"), QStringLiteral("6")},
-                     {}, 120000);
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string demo = makeDemoFilm(6);
+    ASSERT_FALSE(demo.empty());
     // The first target: a rounded box swaying left and right (the demo's picture code).
     const Truth target = [](double t) {
         return ObjectClip::Box{0.35 * 1280 + std::sin(t) * 100, 0.25 * 720, 0.3 * 1280, 0.45 * 720};
