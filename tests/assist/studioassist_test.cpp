@@ -57,6 +57,10 @@ TEST_F(StudioAssist, ShotCutsAreFoundAfterOpeningKeptInTheStoreAndWidenASkipInOn
     controller.openSingleFile(QString::fromStdString(path));
     ASSERT_TRUE(waitUntil([&] { return !controller.shotCuts().empty(); }, 60000));
     ASSERT_EQ(controller.shotCuts().size(), clip.cutsMs.size());
+    // The file heads the index of stored cuts, which keeps the store from growing without end.
+    const auto index = store->read("veilcast_shot_cuts_index_v1");
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->find("shots.mp4"), std::string::npos) << *index;
 
     // A second studio over the same store has them at once, without scanning.
     StudioController again(std::make_unique<FakePlayback>());

@@ -22,6 +22,19 @@ std::string shotCutsKey(const QString &path)
     return "veilcast_shot_cuts_v1:" + QFileInfo(path).absoluteFilePath().toStdString();
 }
 
+// The records of the most recently opened films are kept; older ones go.
+constexpr std::size_t kShotCutsKept = 200;
+const std::string kShotCutsIndexKey = "veilcast_shot_cuts_index_v1";
+
+void touchShotCuts(KeyValueStore &store, const std::string &key)
+{
+    const assist::ShotCutsIndex index
+        = assist::touchShotCutsIndex(store.read(kShotCutsIndexKey), key, kShotCutsKept);
+    for (const std::string &old : index.forgotten)
+        store.remove(old);
+    store.write(kShotCutsIndexKey, index.record);
+}
+
 } // namespace
 
 void StudioController::startShotCuts(const QString &path, bool decode)
@@ -40,6 +53,7 @@ void StudioController::startShotCuts(const QString &path, bool decode)
     const std::string key = shotCutsKey(path);
     if (const auto stored = keyValueStore().read(key)) {
         if (auto cuts = assist::shotCutsFromRecord(*stored, size, modified)) {
+            touchShotCuts(keyValueStore(), key);
             m_shotCuts = std::move(*cuts);
             Q_EMIT shotCutsChanged();
             return;
@@ -76,6 +90,7 @@ void StudioController::startShotCuts(const QString &path, bool decode)
                     return; // a film without pictures simply has no marks
                 m_shotCuts = cuts.value();
                 keyValueStore().write(key, assist::shotCutsRecord(size, modified, m_shotCuts));
+                touchShotCuts(keyValueStore(), key);
                 Q_EMIT shotCutsChanged();
             },
             Qt::QueuedConnection);
