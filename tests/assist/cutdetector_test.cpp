@@ -104,6 +104,12 @@ TEST(CutDetector, FindsHardCutsButNotCrossFadesFlashesOrBusyShots)
     film.cut();
     for (int i = 0; i < 25; ++i)
         film.pictures.push_back(shotPicture(4, i));
+    // A quick cross-fade over 6 pictures (a longer one read every other picture looks the same):
+    // each step is large, but the pictures either side of it differ by much more than the step.
+    for (int i = 0; i < 6; ++i)
+        film.pictures.push_back(mix(shotPicture(4, 25 + i), shotPicture(5, i), (i + 1) / 7.0));
+    for (int i = 6; i < 30; ++i)
+        film.pictures.push_back(shotPicture(5, i));
 
     EXPECT_EQ(film.detected(), film.cutsMs);
 }

@@ -15,7 +15,8 @@ namespace {
 // Every expected cut found within one picture, and nothing else.
 void expectCuts(const std::vector<double> &found, const std::vector<double> &expected, double frameMs)
 {
-    ASSERT_EQ(found.size(), expected.size()) << ::testing::PrintToString(found);
+    ASSERT_EQ(found.size(), expected.size())
+        << ::testing::PrintToString(found) << " instead of " << ::testing::PrintToString(expected);
     for (size_t i = 0; i < found.size(); ++i)
         EXPECT_LE(std::fabs(found[i] - expected[i]), frameMs + 0.5) << "cut " << i << " at " << found[i];
 }
@@ -43,6 +44,36 @@ TEST_F(CutScan, TwentyGeneratedShotsGiveEveryHardCutAndNoFadeOrFlash)
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 1);
+}
+
+// The scan leaves out non-reference pictures only while that keeps every cut within a picture:
+// with a B-picture pyramid one picture at most is missing between two decoded ones; without one,
+// three are, and the scan must read those stretches whole. Cuts are placed wherever the stream
+// puts them (no scene-cut keyframes), so they also fall on the pictures left out.
+TEST_F(CutScan, FilmsWithBPicturesKeepEveryCutWithinAPicture)
+{
+    const struct
+    {
+        const char *name;
+        const char *x264;
+    } encodings[] = {
+        {"pyramid.mp4", "bframes=3:b-pyramid=normal:b-adapt=0:scenecut=0"},
+        {"flat.mp4", "bframes=3:b-pyramid=none:b-adapt=0:scenecut=0"},
+    };
+    for (const auto &encoding : encodings) {
+        SCOPED_TRACE(encoding.x264);
+        const std::string path = (s_dir->path() / encoding.name).string();
+        std::string error;
+        ASSERT_TRUE(
+            runFfmpeg(s_clip.ffmpegArgs
+                          + QStringList{QStringLiteral("-x264-params"), QString::fromLatin1(encoding.x264),
+                                        QString::fromStdString(path)},
+                      &error))
+            << error;
+        const auto cuts = assist::scanCuts(path);
+        ASSERT_TRUE(cuts) << cuts.error();
+        expectCuts(cuts.value(), s_clip.cutsMs, s_clip.frameMs);
+    }
 }
 
 TEST_F(CutScan, TheCommandLinePrintsTheSameMillisecondsAsJson)

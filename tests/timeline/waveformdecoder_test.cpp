@@ -1,6 +1,8 @@
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
+#include "ui/playback/audio/soundpackets.h"
 #include "ui/playback/audio/waveformdecoder.h"
+#include "ui/playback/engine/mediafile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,18 @@ const MediaRecipe kRecipes[] = {
     {"ramp-short.wav", {"-f", "lavfi", "-i", kRamp, "-t", "5"}},
     {"bursts.m4a", {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k"}},
     {"bursts.mkv", {"-f", "lavfi", "-i", kBursts, "-c:a", "flac"}},
+    {"bursts.wav", {"-f", "lavfi", "-i", kBursts}},
+    // The same AAC as fragments: all of them indexed at opening, and with a segment index, whose
+    // fragments the demuxer only indexes as it reaches them. Neither signals the encoder's lead-in.
+    {"bursts-frag.m4a",
+     {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k", "-movflags", "frag_keyframe+empty_moov"}},
+    {"bursts-sidx.m4a",
+     {"-f", "lavfi", "-i", kBursts, "-c:a", "aac", "-b:a", "160k", "-movflags", "dash+global_sidx",
+      "-frag_duration", "2000000"}},
+    // A film: the sound's packets lie between the pictures'.
+    {"ramp-film.mp4",
+     {"-f", "lavfi", "-i", kRamp, "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=30", "-c:a",
+      "aac", "-b:a", "160k", "-c:v", "mpeg4"}},
     {"right-only.wav", {"-f", "lavfi", "-i", "aevalsrc=0|0.8*sin(2*PI*440*t):s=48000:d=3"}},
     // 5.1 with the dialogue on the centre channel only, growing from 0 to 0.8 over 24 s (long
     // enough for two halves); the other channels silent.
@@ -98,8 +112,8 @@ TEST_F(WaveformDecoder, LevelsFollowTheFirstChannelInEveryContainer)
         double reach;
         double tolerance; // lossy coding moves levels a little
     };
-    for (const Case &c :
-         {Case{"ramp.wav", 1, 1e-3}, Case{"ramp.m4a", 1, 0.02}, Case{"ramp-short.wav", 5.0 / 30, 1e-3}}) {
+    for (const Case &c : {Case{"ramp.wav", 1, 1e-3}, Case{"ramp.m4a", 1, 0.02},
+                          Case{"ramp-short.wav", 5.0 / 30, 1e-3}, Case{"ramp-film.mp4", 1, 0.02}}) {
         const auto peaks = decodeWaveform(path(c.file));
         ASSERT_TRUE(peaks.ok()) << c.file << ": " << peaks.error();
         ASSERT_EQ(peaks->size(), 800u);
@@ -118,6 +132,54 @@ TEST_F(WaveformDecoder, TwoHalvesGiveTheSameLevelsAsOnePass)
         for (std::size_t i = 0; i < 800; ++i)
             worst = std::max(worst, std::abs(single.value()[i] - halves.value()[i]));
         EXPECT_LT(worst, 2e-3) << file;
+    }
+}
+
+double largestDifference(const std::vector<double> &a, const std::vector<double> &b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+TEST_F(WaveformDecoder, AacInMp4LinesUpWithItsSourceOnceTheEncoderLeadInIsCut)
+{
+    // The bursts' edges fall in other columns if the lead-in (about 23 ms) were counted as sound.
+    const auto source = decodeWaveform(path("bursts.wav"));
+    ASSERT_TRUE(source.ok()) << source.error();
+    for (int threads : {1, 2}) {
+        const auto coded = decodeWaveform(path("bursts.m4a"), {}, WaveformOptions{800, threads});
+        ASSERT_TRUE(coded.ok()) << coded.error();
+        EXPECT_LT(largestDifference(coded.value(), source.value()), 5e-3) << threads << " threads";
+    }
+}
+
+TEST_F(WaveformDecoder, FragmentedMp4ReadsTheSameWhetherItsIndexIsCompleteAtOpeningOrNot)
+{
+    struct Case
+    {
+        const char *file;
+        bool indexedAtOpening;
+    };
+    for (const Case &c : {Case{"bursts-frag.m4a", true}, Case{"bursts-sidx.m4a", false}}) {
+        std::atomic<bool> abort{false};
+        auto container = veilcast::media::openContainer(path(c.file), &abort);
+        ASSERT_TRUE(std::holds_alternative<veilcast::media::FormatContextPtr>(container)) << c.file;
+        const auto &format = std::get<veilcast::media::FormatContextPtr>(container);
+        const int audio = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        ASSERT_GE(audio, 0);
+        ASSERT_EQ(veilcast::media::indexListsEveryPacket(*format, *format->streams[audio]),
+                  c.indexedAtOpening)
+            << c.file << ": the case no longer covers its reading";
+    }
+    for (int threads : {1, 2}) {
+        const WaveformOptions options{800, threads};
+        const auto indexed = decodeWaveform(path("bursts-frag.m4a"), {}, options);
+        const auto demuxed = decodeWaveform(path("bursts-sidx.m4a"), {}, options);
+        ASSERT_TRUE(indexed.ok() && demuxed.ok()) << threads << " threads";
+        EXPECT_LT(largestDifference(indexed.value(), demuxed.value()), 1e-12) << threads << " threads";
     }
 }
 

@@ -10,7 +10,7 @@ CutDetector::CutDetector(CutDetectorSettings settings)
 
 int CutDetector::reach() const
 {
-    return std::max(m_settings.window, m_settings.flashSpan + 1);
+    return std::max({m_settings.window, m_settings.flashSpan + 1, m_settings.gradualSpan});
 }
 
 void CutDetector::add(const PictureSignature &signature, double timeMs)
@@ -69,7 +69,16 @@ bool CutDetector::isCut(long long index) const
     }
     if (jump <= m_settings.ratio * level + m_settings.margin)
         return false;
-    return !isFlash(index, jump);
+    return !isGradual(index, jump) && !isFlash(index, jump);
+}
+
+bool CutDetector::isGradual(long long index, double jump) const
+{
+    const long long before = index - 1 - m_settings.gradualSpan;
+    const long long after = index + m_settings.gradualSpan;
+    if (!has(before) || !has(after))
+        return false;
+    return jump < m_settings.gradualShare * signatureDistance(at(before).signature, at(after).signature);
 }
 
 bool CutDetector::isFlash(long long index, double jump) const

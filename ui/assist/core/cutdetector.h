@@ -23,6 +23,11 @@ struct CutDetectorSettings
     double margin = 0.04;
     // A jump is a flash when a picture before it and one after it are closer than this share of it.
     double flashLikeness = 0.4;
+    // A jump is one step of a gradual change (a quick cross-fade, or a slow one read every other
+    // picture) when the pictures `gradualSpan` either side of it differ by more than the jump over
+    // this share: across a cut the pictures either side differ by about the jump alone.
+    int gradualSpan = 2;
+    double gradualShare = 0.7;
 };
 
 // Finds hard cuts in a stream of pictures, fed in display order one signature at a time. Decides
@@ -51,6 +56,7 @@ private:
     void decideReady(bool final);
     bool isCut(long long index) const;
     bool isFlash(long long index, double jump) const;
+    bool isGradual(long long index, double jump) const;
     const Entry &at(long long index) const
     {
         return m_recent[static_cast<std::size_t>(index - m_firstIndex)];

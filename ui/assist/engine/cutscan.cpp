@@ -63,11 +63,23 @@ Result<std::vector<double>> scanCuts(const std::string &path, std::stop_token st
             return fail(probe.error());
         lowres = lowresFor(probe.value()->width(), probe.value()->height());
     }
-    auto opened = PictureReader::open(path, {options.threads, lowres, true});
+    auto opened = PictureReader::open(path, {options.threads, lowres, true, true});
     if (!opened)
         return fail(opened.error());
     PictureReader &reader = *opened.value();
     const double duration = reader.durationSeconds();
+
+    // Non-reference pictures are left out while at most one picture is missing between two decoded
+    // ones: a cut then lands on the first decoded picture of the new shot or one picture after the
+    // true one. A film whose reference pictures lie further apart (B-pictures without a pyramid, a
+    // stream of non-reference P-pictures) is read again from the keyframe before the gap with every
+    // picture, so no cut is ever placed further off.
+    const double pictureSeconds = reader.frameRate() > 0 ? 1 / reader.frameRate() : 0;
+    bool skipping = pictureSeconds > 0;
+    if (!skipping)
+        reader.decodeEveryPicture();
+    double lastSeconds = -1; // the last picture the detector has seen
+    bool catchingUp = false; // re-reading pictures the detector has seen, after the step back
 
     SmallPictures pictures;
     CutDetector detector;
@@ -82,11 +94,25 @@ Result<std::vector<double>> scanCuts(const std::string &path, std::stop_token st
         if (!frame)
             break;
         const double seconds = reader.timeOf(*frame);
+        if (catchingUp) {
+            if (seconds <= lastSeconds + 1e-6)
+                continue;
+            catchingUp = false;
+        }
+        if (skipping && lastSeconds >= 0 && seconds - lastSeconds > 2.5 * pictureSeconds) {
+            skipping = false;
+            reader.decodeEveryPicture();
+            if (Status back = reader.seekBefore(lastSeconds); !back)
+                return fail(back.error());
+            catchingUp = true;
+            continue;
+        }
         const media::PixelBuffer *small = pictures.scale(*frame);
         if (!small)
             return fail(cannotDecode("the pictures cannot be converted"));
         detector.add(signatureOf(small->data(), kSignatureWidth, kSignatureHeight, kSignatureWidth * 4),
                      std::round(seconds * 1000));
+        lastSeconds = seconds;
         if (options.progress && duration > 0 && seconds - reported >= 1) {
             reported = seconds;
             options.progress(std::clamp(seconds / duration, 0.0, 1.0));

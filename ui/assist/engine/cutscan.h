@@ -16,9 +16,10 @@ struct CutScanOptions
     std::function<void(double)> progress;
 };
 
-// The times (milliseconds from the start) where the film's hard cuts begin a new shot, found from
-// every decoded picture at reduced size. Fails with kCancelled when stopped, and with a readable
-// text when the file has no pictures or they cannot be decoded.
+// The times (milliseconds from the start) where the film's hard cuts begin a new shot, each within
+// one picture of the true one, found from the decoded pictures at reduced size. Fails with
+// kCancelled when stopped, and with a readable text when the file has no pictures or they cannot
+// be decoded.
 Result<std::vector<double>> scanCuts(const std::string &path, std::stop_token stop = {},
                                      const CutScanOptions &options = {});
 

@@ -24,6 +24,8 @@ Result<std::unique_ptr<PictureReader>> PictureReader::open(const std::string &pa
         return fail(kNoPictures);
     if (options.skipLoopFilter)
         file->video.codec->skip_loop_filter = AVDISCARD_ALL;
+    if (options.skipNonReference)
+        file->video.codec->skip_frame = AVDISCARD_NONREF;
 
     media::discardOtherStreams(*format, {file->video.index});
     if (format->start_time != AV_NOPTS_VALUE)
@@ -37,6 +39,12 @@ Result<std::unique_ptr<PictureReader>> PictureReader::open(const std::string &pa
         file->frameRate = av_q2d(rate);
     reader->m_file = std::move(file);
     return reader;
+}
+
+void PictureReader::decodeEveryPicture()
+{
+    // The decoder reads this before each picture, so the change takes effect with the next packet.
+    m_file->video.codec->skip_frame = AVDISCARD_DEFAULT;
 }
 
 double PictureReader::timeOf(const AVFrame &frame) const

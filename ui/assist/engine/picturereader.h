@@ -16,6 +16,9 @@ struct ReaderOptions
     // deblocking (its softening matters to the eye, not to a comparison of small pictures).
     int lowres = 0;
     bool skipLoopFilter = false;
+    // Only the pictures others are predicted from: in a film with B-pictures this leaves out a third
+    // to a half of the pictures, the cheapest third of the decoding work.
+    bool skipNonReference = false;
 };
 
 // Reads a film's main video stream picture after picture through the studio's engine, for the
@@ -30,6 +33,8 @@ public:
     Result<const AVFrame *> next();
     // Restarts reading at the keyframe at or before `seconds`; the pictures before it come too.
     Status seekBefore(double seconds);
+    // From here on every picture comes, the non-reference ones too.
+    void decodeEveryPicture();
     // A picture's time in seconds from the start of the film.
     double timeOf(const AVFrame &frame) const;
 

@@ -1,5 +1,6 @@
 #include "ui/playback/audio/waveformdecoder.h"
 
+#include "ui/playback/audio/soundpackets.h"
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/playback/engine/mediafile.h"
 #include "ui/timeline/core/abssumblocks.h"
@@ -44,6 +45,10 @@ class AudioStreamReader
 public:
     static Result<std::unique_ptr<AudioStreamReader>> open(const std::string &path, std::stop_token stop,
                                                            Channels channels);
+    // A second reader of the same sound, with a decoder and a file position of its own, that reads
+    // through this reader's packet index instead of opening and indexing the file again; null when
+    // the container's index does not list every packet. This reader must outlive it.
+    Result<std::unique_ptr<AudioStreamReader>> companion(const std::string &path, std::stop_token stop) const;
 
     int sampleRate() const { return m_codec->sample_rate; }
     // Samples from the stream's start to its end as the container states it, 0 when unknown.
@@ -66,6 +71,8 @@ private:
     std::span<const float *const> channels();
     std::span<const float> channel(int index);
     Status drainFrames(std::int64_t from, std::int64_t to, const SoundSink &sink, bool &done);
+    // Reads through the index where it lists every packet, else through the demuxer.
+    Status choosePackets(const std::string &path);
 
     // Raises the flag FFmpeg's blocking reads watch when the stop is requested.
     struct StopFlag
@@ -77,7 +84,10 @@ private:
     std::stop_token m_stop;
     std::atomic<bool> m_abort{false}; // outlives m_format, whose reads check it
     std::stop_callback<StopFlag> m_forwardStop;
-    FormatContextPtr m_format;
+    FormatContextPtr m_ownFormat;        // null for a companion, which reads its first's
+    AVFormatContext *m_format = nullptr; // the container and its index
+    std::unique_ptr<SoundPackets> m_packets;
+    bool m_indexed = false; // m_packets reads through the index, not the demuxer
     CodecContextPtr m_codec;
     FramePtr m_frame = makeFrame();
     PacketPtr m_packet = makePacket();
@@ -103,8 +113,9 @@ Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::st
         return fail(kWaveformCancelled);
     if (auto *error = std::get_if<PlayerError>(&container))
         return fail("Cannot open " + error->message);
-    reader->m_format = std::move(std::get<FormatContextPtr>(container));
-    auto stream = openBestStream(reader->m_format.get(), AVMEDIA_TYPE_AUDIO, 1);
+    reader->m_ownFormat = std::move(std::get<FormatContextPtr>(container));
+    reader->m_format = reader->m_ownFormat.get();
+    auto stream = openBestStream(reader->m_format, AVMEDIA_TYPE_AUDIO, 1);
     if (auto *error = std::get_if<PlayerError>(&stream))
         return fail("Cannot decode the sound of " + path + ": " + error->message);
     OpenedStream &audio = std::get<OpenedStream>(stream);
@@ -119,6 +130,46 @@ Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::st
     if (reader->m_stream->start_time != AV_NOPTS_VALUE)
         reader->m_origin = av_rescale_q(reader->m_stream->start_time, reader->m_stream->time_base,
                                         AVRational{1, sampleRate});
+    if (Status chosen = reader->choosePackets(path); !chosen)
+        return Error{chosen.error()};
+    return reader;
+}
+
+Status AudioStreamReader::choosePackets(const std::string &path)
+{
+    m_indexed = m_format->pb && indexListsEveryPacket(*m_format, *m_stream);
+    if (!m_indexed) {
+        m_packets = demuxedPackets(*m_format, *m_stream);
+        return ok();
+    }
+    // The first reader takes the container's own file, which the demuxer no longer reads; a
+    // companion opens the file again, without its index.
+    auto packets
+        = m_ownFormat ? indexedPackets(*m_stream, *m_format->pb) : indexedPackets(*m_stream, path, &m_abort);
+    if (!packets)
+        return fail("Cannot open " + packets.error());
+    m_packets = std::move(packets).value();
+    return ok();
+}
+
+Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::companion(const std::string &path,
+                                                                        std::stop_token stop) const
+{
+    if (!m_indexed)
+        return std::unique_ptr<AudioStreamReader>();
+    std::unique_ptr<AudioStreamReader> reader(new AudioStreamReader(std::move(stop), m_channelUse));
+    reader->m_format = m_format;
+    auto stream = openBestStream(m_format, AVMEDIA_TYPE_AUDIO, 1);
+    if (auto *error = std::get_if<PlayerError>(&stream))
+        return fail("Cannot decode the sound of " + path + ": " + error->message);
+    OpenedStream &audio = std::get<OpenedStream>(stream);
+    if (audio.stream != m_stream)
+        return fail("Cannot decode the sound of " + path + ": the audio stream changed");
+    reader->m_stream = m_stream;
+    reader->m_codec = std::move(audio.codec);
+    reader->m_origin = m_origin;
+    if (Status chosen = reader->choosePackets(path); !chosen)
+        return Error{chosen.error()};
     return reader;
 }
 
@@ -134,6 +185,8 @@ std::int64_t AudioStreamReader::statedSamples() const
 
 bool AudioStreamReader::seeksExactly() const
 {
+    if (m_indexed)
+        return true; // every packet is found by its own timestamp
     const bool seekable = m_format->pb && (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL);
     const std::string_view name = m_format->iformat->name;
     return seekable
@@ -145,7 +198,7 @@ Status AudioStreamReader::seekBefore(std::int64_t position)
     const auto preroll = static_cast<std::int64_t>(kPrerollSeconds * sampleRate());
     const std::int64_t target = av_rescale_q(std::max<std::int64_t>(0, position - preroll) + m_origin,
                                              AVRational{1, sampleRate()}, m_stream->time_base);
-    if (int code = av_seek_frame(m_format.get(), m_stream->index, target, AVSEEK_FLAG_BACKWARD); code < 0)
+    if (int code = m_packets->seekBefore(target); code < 0)
         return fail("Cannot seek: " + ffmpegError(code));
     avcodec_flush_buffers(m_codec.get());
     m_next.reset();
@@ -272,6 +325,10 @@ Status AudioStreamReader::drainFrames(std::int64_t from, std::int64_t to, const 
 
 Status AudioStreamReader::run(std::int64_t from, std::int64_t to, const SoundSink &sink)
 {
+    // The index also lists the lead-in an edit list cuts (encoder priming), which the demuxer's
+    // reading trims: nothing before the stream's start is sound.
+    if (m_indexed && from == kFromStart)
+        from = 0;
     bool done = false;
     if (m_frameHeld && feed(from, to, sink) == Fed::Done)
         return ok();
@@ -280,7 +337,7 @@ Status AudioStreamReader::run(std::int64_t from, std::int64_t to, const SoundSin
     while (!m_ended) {
         if (m_stop.stop_requested())
             return fail(kWaveformCancelled);
-        const int code = av_read_frame(m_format.get(), m_packet.get());
+        const int code = m_packets->read(*m_packet);
         if (code == AVERROR(EAGAIN))
             continue;
         if (code < 0) {
@@ -290,8 +347,7 @@ Status AudioStreamReader::run(std::int64_t from, std::int64_t to, const SoundSin
             m_ended = true;
             avcodec_send_packet(m_codec.get(), nullptr);
         } else {
-            const bool ours = m_packet->stream_index == m_stream->index;
-            const int sent = ours ? avcodec_send_packet(m_codec.get(), m_packet.get()) : 0;
+            const int sent = avcodec_send_packet(m_codec.get(), m_packet.get());
             av_packet_unref(m_packet.get());
             // A damaged packet is skipped, as players do; the rest of the sound still counts.
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
@@ -354,9 +410,15 @@ Result<std::size_t> decodeInParts(const std::string &path, std::stop_token stop,
         return std::size_t{1};
     }
     const std::int64_t middle = stated / 2;
+    // Where the container's index lists every packet the second half reads through it (one index
+    // in memory, as for a single pass); otherwise it opens the file on its own.
+    auto shared = first.companion(path, halves.get_token());
+    if (!shared)
+        return Error{shared.error()};
     Status second = fail("not run");
     std::jthread worker([&] {
-        auto reader = AudioStreamReader::open(path, halves.get_token(), channels);
+        auto reader = shared.value() ? Result(std::move(shared).value())
+                                     : AudioStreamReader::open(path, halves.get_token(), channels);
         if (!reader) {
             second = Error{reader.error()};
             return;
