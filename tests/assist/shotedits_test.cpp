@@ -71,6 +71,21 @@ TEST(ShotEdits, StoredCutsAreUsedOnlyForTheSameFile)
         EXPECT_FALSE(shotCutsFromRecord(broken, 1234, 5678)) << broken;
 }
 
+TEST(ShotEdits, TheIndexOfStoredCutsKeepsTheMostRecentFilesAndNamesTheRest)
+{
+    auto first = touchShotCutsIndex(std::nullopt, "a", 2);
+    EXPECT_TRUE(first.forgotten.empty());
+    auto second = touchShotCutsIndex(first.record, "b", 2);
+    // Opening "a" again makes it the newest, so "b" is the one to go when "c" comes.
+    auto again = touchShotCutsIndex(second.record, "a", 2);
+    EXPECT_TRUE(again.forgotten.empty());
+    auto third = touchShotCutsIndex(again.record, "c", 2);
+    EXPECT_EQ(third.forgotten, std::vector<std::string>{"b"});
+    EXPECT_EQ(touchShotCutsIndex(third.record, "d", 2).forgotten, std::vector<std::string>{"a"});
+    // A damaged index starts again rather than failing.
+    EXPECT_EQ(touchShotCutsIndex(std::string("{not json"), "x", 2).record, R"(["x"])");
+}
+
 TEST(ShotEdits, ShotCutsJoinTheSnapPointsOfADrag)
 {
     timeline::TimelineDrag drag{"s", false, timeline::DragHandle::End, 0, 1000, 2000};

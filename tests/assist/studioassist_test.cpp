@@ -57,6 +57,10 @@ TEST_F(StudioAssist, ShotCutsAreFoundAfterOpeningKeptInTheStoreAndWidenASkipInOn
     controller.openSingleFile(QString::fromStdString(path));
     ASSERT_TRUE(waitUntil([&] { return !controller.shotCuts().empty(); }, 60000));
     ASSERT_EQ(controller.shotCuts().size(), clip.cutsMs.size());
+    // The file heads the index of stored cuts, which keeps the store from growing without end.
+    const auto index = store->read("veilcast_shot_cuts_index_v1");
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->find("shots.mp4"), std::string::npos) << *index;
 
     // A second studio over the same store has them at once, without scanning.
     StudioController again(std::make_unique<FakePlayback>());
@@ -98,9 +102,18 @@ TEST_F(StudioAssist, TrackingMotionWritesTheKeyframesAsOneUndoStep)
         R"([{"id":"v","type":"video","action":"blur","startMs":0,"endMs":3000,"box":{"x":0.1,"y":0.2,"w":0.25,"h":0.3333333333333333}}])"));
     const int undoDepthBefore = controller.canUndo() ? 1 : 0;
     fake.now = 0;
+    double shownDone = -1; // the most done the top bar was told while tracking
+    QObject::connect(&controller, &StudioController::assistActivityChanged, [&] {
+        const auto activity = controller.assistActivity();
+        if (activity.label == "Tracking motion")
+            shownDone = std::max(shownDone, activity.done);
+    });
     controller.onTrackMotion("v");
     EXPECT_TRUE(controller.isTracking());
+    EXPECT_EQ(controller.assistActivity().label, "Tracking motion");
     ASSERT_TRUE(waitUntil([&] { return !controller.isTracking(); }, 60000));
+    EXPECT_GT(shownDone, 0.5);
+    EXPECT_TRUE(controller.assistActivity().label.empty());
     const model::Cue *tracked = controller.project().findCue("v");
     ASSERT_TRUE(tracked);
     const auto keyframes = tracked->keyframes();
@@ -115,4 +128,33 @@ TEST_F(StudioAssist, TrackingMotionWritesTheKeyframesAsOneUndoStep)
     controller.onUndo();
     EXPECT_FALSE(controller.project().findCue("v")->hasKeyframes());
     EXPECT_EQ(controller.canUndo() ? 1 : 0, undoDepthBefore);
+}
+
+TEST_F(StudioAssist, TheShotCutSearchShowsItsProgressAndStopsWithoutMarks)
+{
+    const ShotsClip clip = shotsClip();
+    const std::string path = (m_dir.path() / "shots.mp4").string();
+    std::string error;
+    ASSERT_TRUE(runFfmpeg(clip.ffmpegArgs + QStringList{QString::fromStdString(path)}, &error)) << error;
+
+    StudioEngine engine;
+    StudioController controller(std::make_unique<FakePlayback>());
+    controller.attachEngine(engine);
+    controller.openSingleFile(QString::fromStdString(path));
+    EXPECT_EQ(controller.assistActivity().label, "Finding shot cuts");
+    // Stopped as the first progress shows, even if the scan's result is already on its way.
+    double stoppedAt = 0;
+    QObject::connect(&controller, &StudioController::assistActivityChanged, [&] {
+        const auto activity = controller.assistActivity();
+        if (stoppedAt == 0 && activity.done > 0) {
+            stoppedAt = activity.done;
+            controller.onStopAssist();
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return stoppedAt > 0; }, 60000));
+    EXPECT_LT(stoppedAt, 1);
+    EXPECT_TRUE(controller.assistActivity().label.empty());
+    runEventsFor(300);
+    EXPECT_TRUE(controller.shotCuts().empty());
+    EXPECT_TRUE(controller.assistActivity().label.empty());
 }

@@ -76,14 +76,14 @@ struct FakeEngine : MediaEngine
         return ok();
     }
     render::RenderFunction renderFunction() override { return {}; }
-    Result<std::vector<double>> scanShotCuts(const std::string &, std::stop_token) override
+    Result<std::vector<double>> scanShotCuts(const std::string &, std::stop_token, Progress) override
     {
         ++cutScans; // on the scan's worker thread
         return std::vector<double>{};
     }
     std::atomic<int> cutScans{0};
     Result<assist::TrackResult> trackRegion(const std::string &, const model::MaskBox &, double, double,
-                                            std::stop_token) override
+                                            std::stop_token, Progress) override
     {
         return fail("not tracked");
     }

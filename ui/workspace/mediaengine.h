@@ -67,12 +67,17 @@ public:
     virtual Status writeDemoVideo(const std::string &path, double seconds, const std::atomic<bool> *cancel)
         = 0;
     virtual render::RenderFunction renderFunction() = 0;
+    // The share of an assistant's run done (0..1), heard now and then on the running thread.
+    using Progress = std::function<void(double)>;
     // The film's hard cuts (milliseconds), scanned at the lowest thread priority so playback
     // keeps its core. Any thread.
-    virtual Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop) = 0;
+    virtual Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop,
+                                                     Progress progress)
+        = 0;
     // Follows a region (normalised to the frame) from `atMs` to `toMs`. Any thread.
     virtual Result<assist::TrackResult> trackRegion(const std::string &path, const model::MaskBox &box,
-                                                    double atMs, double toMs, std::stop_token stop)
+                                                    double atMs, double toMs, std::stop_token stop,
+                                                    Progress progress)
         = 0;
     // `mediaPath` (may be empty) is probed for the decoders it uses.
     virtual MediaDiagnostics diagnose(const QString &mediaPath) = 0;

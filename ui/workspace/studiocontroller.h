@@ -273,6 +273,17 @@ public:
     void onTrackMotion(const std::string &cueId);
     void onCancelTracking();
     bool isTracking() const { return m_trackingRequest != 0; }
+    // What the assistants are doing in the background, as the top bar shows it: "Tracking motion"
+    // or "Finding shot cuts" and the share done; an empty label when neither runs. Tracking, the
+    // one a person asked for, is shown first.
+    struct AssistActivity
+    {
+        std::string label;
+        double done = 0;
+    };
+    AssistActivity assistActivity() const;
+    // Stops the run assistActivity() shows.
+    void onStopAssist();
 
     // Notifications: at most four shown by the toast stack, each gone after 4500 ms.
     void notify(Notice notice);
@@ -301,6 +312,8 @@ Q_SIGNALS:
     void shotCutsChanged();
     // A tracking run started or ended.
     void trackingChanged();
+    // An assistant's run started, moved on or ended (see assistActivity).
+    void assistActivityChanged();
     // The unsaved-work question opened, closed or changed its incoming media.
     void unsavedWorkChanged();
     // Every notification as it is raised (the toast stack shows the newest four).
@@ -344,6 +357,7 @@ private:
     void followPreviewSource();
     void installWakeCallback();
     void startShotCuts(const QString &path, bool decode);
+    void setShotCutsScanning(bool scanning);
     void finishTracking(std::uint64_t request, const std::string &cueId,
                         const Result<assist::TrackResult> &tracked);
     // After the tracks or the active track changed: drops a selected line that is gone.
@@ -373,6 +387,9 @@ private:
     std::vector<double> m_shotCuts;
     bool m_shotCutsWait = false; // the opened film's cuts are scanned once the engine comes
     std::uint64_t m_shotCutsRequest = 0;
+    bool m_shotCutsScanning = false;
+    double m_shotCutsDone = 0;
+    double m_trackingDone = 0;
     std::uint64_t m_trackingRequest = 0; // the running tracking run, 0 when none
     std::uint64_t m_lastTrackingRequest = 0;
     assist::AssistWorker m_shotCutsWorker; // after what its jobs report to, so they stop first

@@ -22,6 +22,19 @@ std::string shotCutsKey(const QString &path)
     return "veilcast_shot_cuts_v1:" + QFileInfo(path).absoluteFilePath().toStdString();
 }
 
+// The records of the most recently opened films are kept; older ones go.
+constexpr std::size_t kShotCutsKept = 200;
+const std::string kShotCutsIndexKey = "veilcast_shot_cuts_index_v1";
+
+void touchShotCuts(KeyValueStore &store, const std::string &key)
+{
+    const assist::ShotCutsIndex index
+        = assist::touchShotCutsIndex(store.read(kShotCutsIndexKey), key, kShotCutsKept);
+    for (const std::string &old : index.forgotten)
+        store.remove(old);
+    store.write(kShotCutsIndexKey, index.record);
+}
+
 } // namespace
 
 void StudioController::startShotCuts(const QString &path, bool decode)
@@ -31,6 +44,7 @@ void StudioController::startShotCuts(const QString &path, bool decode)
     m_shotCutsWorker.cancel();
     m_shotCuts.clear();
     Q_EMIT shotCutsChanged();
+    setShotCutsScanning(false);
     if (!decode)
         return;
     const QFileInfo info(path);
@@ -39,6 +53,7 @@ void StudioController::startShotCuts(const QString &path, bool decode)
     const std::string key = shotCutsKey(path);
     if (const auto stored = keyValueStore().read(key)) {
         if (auto cuts = assist::shotCutsFromRecord(*stored, size, modified)) {
+            touchShotCuts(keyValueStore(), key);
             m_shotCuts = std::move(*cuts);
             Q_EMIT shotCutsChanged();
             return;
@@ -48,22 +63,70 @@ void StudioController::startShotCuts(const QString &path, bool decode)
         m_shotCutsWait = true; // scanned as soon as the engine is here
         return;
     }
+    setShotCutsScanning(true);
     m_shotCutsWorker.start([this, engine = m_engine, request, file = path.toStdString(), key, size,
                             modified](std::stop_token stop) {
-        auto cuts = engine->scanShotCuts(file, stop);
-        if (!cuts)
-            return; // a film without pictures simply has no marks; a stopped scan reports nothing
+        auto progress = [this, request](double done) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, done] {
+                    if (request == m_shotCutsRequest && m_shotCutsScanning) {
+                        m_shotCutsDone = done;
+                        Q_EMIT assistActivityChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        auto cuts = engine->scanShotCuts(file, stop, progress);
+        if (!cuts && cuts.error() == assist::kCancelled)
+            return; // stopped: whoever stopped it has moved on
         QMetaObject::invokeMethod(
             this,
-            [this, request, key, size, modified, found = std::move(cuts.value())] {
+            [this, request, key, size, modified, cuts = std::move(cuts)] {
                 if (request != m_shotCutsRequest)
                     return;
-                m_shotCuts = found;
-                keyValueStore().write(key, assist::shotCutsRecord(size, modified, found));
+                setShotCutsScanning(false);
+                if (!cuts)
+                    return; // a film without pictures simply has no marks
+                m_shotCuts = cuts.value();
+                keyValueStore().write(key, assist::shotCutsRecord(size, modified, m_shotCuts));
+                touchShotCuts(keyValueStore(), key);
                 Q_EMIT shotCutsChanged();
             },
             Qt::QueuedConnection);
     });
+}
+
+void StudioController::setShotCutsScanning(bool scanning)
+{
+    if (m_shotCutsScanning == scanning)
+        return;
+    m_shotCutsScanning = scanning;
+    m_shotCutsDone = 0;
+    Q_EMIT assistActivityChanged();
+}
+
+StudioController::AssistActivity StudioController::assistActivity() const
+{
+    if (isTracking())
+        return {"Tracking motion", m_trackingDone};
+    if (m_shotCutsScanning)
+        return {"Finding shot cuts", m_shotCutsDone};
+    return {};
+}
+
+void StudioController::onStopAssist()
+{
+    if (isTracking()) {
+        onCancelTracking();
+        return;
+    }
+    if (!m_shotCutsScanning)
+        return;
+    ++m_shotCutsRequest; // whatever the stopped scan still hands over is not wanted
+    m_shotCutsWorker.cancel();
+    setShotCutsScanning(false);
+    notify(QStringLiteral("Shot cut search stopped; it runs again when the video is next opened"), "info");
 }
 
 void StudioController::onWidenToShot(const std::string &cueId)
@@ -105,13 +168,26 @@ void StudioController::onTrackMotion(const std::string &cueId)
     const model::MaskBox box = model::getBoxAtTime(*cue, at);
     const std::uint64_t request = ++m_lastTrackingRequest;
     m_trackingRequest = request;
+    m_trackingDone = 0;
     Q_EMIT trackingChanged();
+    Q_EMIT assistActivityChanged();
     notify(Notice{"Tracking motion...", "info", std::string("Stop"), [this] {
                       onCancelTracking();
                   }});
     m_trackingWorker.start([this, engine = m_engine, request, cueId, file = m_mediaSource.toStdString(), box,
                             at, to](std::stop_token stop) {
-        auto tracked = engine->trackRegion(file, box, at, to, stop);
+        auto progress = [this, request](double done) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, done] {
+                    if (request == m_trackingRequest) {
+                        m_trackingDone = done;
+                        Q_EMIT assistActivityChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        auto tracked = engine->trackRegion(file, box, at, to, stop, progress);
         if (!tracked && tracked.error() == assist::kCancelled)
             return;
         QMetaObject::invokeMethod(
@@ -128,6 +204,7 @@ void StudioController::finishTracking(std::uint64_t request, const std::string &
         return;
     m_trackingRequest = 0;
     Q_EMIT trackingChanged();
+    Q_EMIT assistActivityChanged();
     if (!tracked) {
         notify(QString::fromStdString(tracked.error()), "error");
         return;
@@ -154,6 +231,7 @@ void StudioController::onCancelTracking()
     m_trackingRequest = 0;
     m_trackingWorker.cancel();
     Q_EMIT trackingChanged();
+    Q_EMIT assistActivityChanged();
     notify(QStringLiteral("Tracking stopped"), "info");
 }
 

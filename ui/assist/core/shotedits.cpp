@@ -82,4 +82,24 @@ std::optional<std::vector<double>> shotCutsFromRecord(const std::string &record,
     return list;
 }
 
+ShotCutsIndex touchShotCutsIndex(const std::optional<std::string> &record, const std::string &key,
+                                 std::size_t keep)
+{
+    std::vector<std::string> keys{key};
+    if (record) {
+        const model::Json stored = model::Json::parse(*record, nullptr, false);
+        if (stored.is_array())
+            for (const auto &item : stored)
+                if (item.is_string() && item.get<std::string>() != key)
+                    keys.push_back(item.get<std::string>());
+    }
+    ShotCutsIndex index;
+    if (keys.size() > keep) {
+        index.forgotten.assign(keys.begin() + static_cast<std::ptrdiff_t>(keep), keys.end());
+        keys.resize(keep);
+    }
+    index.record = model::Json(keys).dump();
+    return index;
+}
+
 } // namespace veilcast::assist

@@ -37,4 +37,15 @@ std::string shotCutsRecord(std::int64_t sizeBytes, std::int64_t modifiedMs,
 std::optional<std::vector<double>> shotCutsFromRecord(const std::string &record, std::int64_t sizeBytes,
                                                       std::int64_t modifiedMs);
 
+// The files whose cuts are kept, most recently opened first, stored as one record of their own so
+// the store does not grow with every film ever opened (the store is read whole at start-up).
+struct ShotCutsIndex
+{
+    std::string record;                 // the index to store
+    std::vector<std::string> forgotten; // the keys whose records go
+};
+// The index `record` (none or unreadable: empty) with `key` put first and at most `keep` kept.
+ShotCutsIndex touchShotCutsIndex(const std::optional<std::string> &record, const std::string &key,
+                                 std::size_t keep);
+
 } // namespace veilcast::assist

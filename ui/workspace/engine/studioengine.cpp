@@ -100,16 +100,22 @@ render::RenderFunction StudioEngine::renderFunction()
     };
 }
 
-Result<std::vector<double>> StudioEngine::scanShotCuts(const std::string &path, std::stop_token stop)
+Result<std::vector<double>> StudioEngine::scanShotCuts(const std::string &path, std::stop_token stop,
+                                                       Progress progress)
 {
     assist::lowerThisThreadsPriority();
-    return assist::scanCuts(path, std::move(stop));
+    assist::CutScanOptions options;
+    options.progress = std::move(progress);
+    return assist::scanCuts(path, std::move(stop), options);
 }
 
 Result<assist::TrackResult> StudioEngine::trackRegion(const std::string &path, const model::MaskBox &box,
-                                                      double atMs, double toMs, std::stop_token stop)
+                                                      double atMs, double toMs, std::stop_token stop,
+                                                      Progress progress)
 {
-    return assist::trackNormalisedRegion(path, box, atMs, toMs, std::move(stop));
+    assist::TrackOptions options;
+    options.progress = std::move(progress);
+    return assist::trackNormalisedRegion(path, box, atMs, toMs, std::move(stop), options);
 }
 
 MediaDiagnostics StudioEngine::diagnose(const QString &mediaPath)

@@ -14,9 +14,10 @@ public:
     std::unique_ptr<WaveformDecoding> makeWaveformDecoding() override;
     Status writeDemoVideo(const std::string &path, double seconds, const std::atomic<bool> *cancel) override;
     render::RenderFunction renderFunction() override;
-    Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop) override;
+    Result<std::vector<double>> scanShotCuts(const std::string &path, std::stop_token stop,
+                                             Progress progress) override;
     Result<assist::TrackResult> trackRegion(const std::string &path, const model::MaskBox &box, double atMs,
-                                            double toMs, std::stop_token stop) override;
+                                            double toMs, std::stop_token stop, Progress progress) override;
     MediaDiagnostics diagnose(const QString &mediaPath) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/model/identity.h"
 #include "ui/workspace/studiocontroller.h"
+#include "ui/workspace/widgets/assiststatus.h"
 #include "ui/workspace/widgets/toolsmenu.h"
 
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ StudioMenuBar::StudioMenuBar(StudioController &controller, ToolsMenu &menu, QWid
         QStringLiteral("Video linked to disk. Click or press Ctrl+S to save companion sidecar"));
     connect(m_linked, &QPushButton::clicked, &m_controller, &StudioController::onSaveCompanionSidecar);
     top->addWidget(m_linked);
+    top->addWidget(new AssistStatus(controller, this));
     top->addStretch(1);
     nameColumn->addLayout(top);
     m_rules = new QLabel(this);

@@ -14,9 +14,9 @@ class StudioController;
 class ToolsMenu;
 
 // The studio's top bar: the product and its version (each opens the about view), the autosave
-// status, the disk link, the number of rules, the mode switch, undo and redo in the studio, the
-// palette button and the button of the tools menu. Its buttons never take the keyboard focus, so
-// the studio's keys keep working after a click on them.
+// status, the disk link, the running assistant, the number of rules, the mode switch, undo and
+// redo in the studio, the palette button and the button of the tools menu. Its buttons never take
+// the keyboard focus, so the studio's keys keep working after a click on them.
 class StudioMenuBar : public QWidget
 {
     Q_OBJECT
