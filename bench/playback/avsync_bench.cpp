@@ -1,5 +1,6 @@
 // Plays a file through the player with a stand-in sound device pulling 1024-frame blocks at
-// real-time pace, and reports each shown picture's time minus the audio clock at that moment.
+// real-time pace, and reports each shown picture's time minus the audio clock at that moment, and
+// the pictures the player dropped because they could no longer be shown on time.
 // Usage: avsync_bench FILE [SECONDS]
 #include "ui/playback/engine/player.h"
 
@@ -30,9 +31,12 @@ int main(int argc, char **argv)
         shown.emplace_back(frame, frame - clock);
     });
 
+    // Like the studio's sound device, the stand-in holds the block it was last given while it
+    // asks for the next (a late ask is then no gap in the sound), and says so.
+    constexpr std::size_t kBlock = 1024;
+    player.setOutputLatency(static_cast<double>(kBlock) / kOutputRate);
     std::atomic<bool> stop{false};
     std::thread device([&] {
-        constexpr std::size_t kBlock = 1024;
         std::vector<float> block(kBlock * 2);
         auto next = std::chrono::steady_clock::now();
         while (!stop) {
@@ -98,7 +102,13 @@ int main(int argc, char **argv)
     double fps = player.metadata().frameRate;
     double lastFrame = shown.empty() ? 0 : shown.back().first;
     int expected = static_cast<int>((lastFrame - 1.0) * fps) + 1;
+    const PlaybackStatistics statistics = player.statistics();
+    const long offered = statistics.shownFrames + statistics.droppedFrames;
     std::printf("pictures shown after the first second: %d of %d\n", counted, expected);
+    std::printf("pictures dropped as too late to show on time: %ld of %ld (%.2f %%)\n",
+                statistics.droppedFrames, offered,
+                offered ? 100.0 * static_cast<double>(statistics.droppedFrames) / static_cast<double>(offered)
+                        : 0);
     std::printf(
         "sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
         counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);

@@ -33,6 +33,36 @@ TEST(MediaClock, ReadsTheSoundHandedOutAndNoFurtherWhileTheOutputIsLate)
     EXPECT_NEAR(clock.get(t0 + 600 * kMs), 10.35, 1e-9);
 }
 
+TEST(MediaClock, AnAskLateWhileTheDeviceStillHoldsSoundNeitherHoldsTheClockNorMakesItJump)
+{
+    // A device holding one 20 ms block, asking for the next every 20 ms: each block handed out is
+    // heard 20 ms later, and the sound handed out ends 20 ms after that.
+    MediaClock clock;
+    clock.follow(10.00, 1.0, 10.04, t0);
+    EXPECT_NEAR(clock.get(t0 + 20 * kMs), 10.02, 1e-9);
+    // The next ask comes 15 ms late: its block seems to be heard from 10.02 at that moment, but
+    // the device has been playing what it held; the clock reads on within a fraction of a
+    // millisecond of its line.
+    clock.follow(10.02, 1.0, 10.06, t0 + 35 * kMs);
+    EXPECT_NEAR(clock.get(t0 + 35 * kMs), 10.035, 1e-9);
+    EXPECT_NEAR(clock.get(t0 + 39 * kMs), 10.039, 0.0003);
+    // The ask after it is on time again: no step either way.
+    const double before = clock.get(t0 + 40 * kMs);
+    clock.follow(10.04, 1.0, 10.08, t0 + 40 * kMs);
+    EXPECT_NEAR(clock.get(t0 + 40 * kMs), before, 0.0003);
+    EXPECT_NEAR(clock.get(t0 + 50 * kMs), 10.05, 0.0003);
+
+    // A device playing a little slower than the steady clock (0.1 %) is followed within a
+    // millisecond over ten seconds of timely asks.
+    MediaClock slow;
+    for (int i = 0; i <= 500; ++i) {
+        const std::int64_t at = t0 + i * 20 * kMs;
+        const double heard = 10.0 + i * 0.020 * 0.999;
+        slow.follow(heard, 1.0, heard + 0.040, at);
+        EXPECT_NEAR(slow.get(at), heard, 0.001) << "ask " << i;
+    }
+}
+
 TEST(MediaClock, AnOutputSilentForASecondNoLongerHoldsItAndASeekOrTheEndOfTheSoundFreeIt)
 {
     MediaClock clock;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 using namespace veilcast;
@@ -172,6 +173,44 @@ TEST_F(PlayerTest, DoubleRateRunsTwiceAsFastAndKeepsThePitch)
     double held = player.position();
     log.pumpFor(0.2);
     EXPECT_DOUBLE_EQ(player.position(), held);
+}
+
+TEST_F(PlayerTest, PicturesTooLateToShowOnTimeAreDroppedAndCountedNotShownLate)
+{
+    std::mutex mutex;
+    std::vector<double> errors; // picture time minus clock, for every picture shown while playing
+    player.setSyncObserver([&](double frame, double clock) {
+        std::lock_guard lock(mutex);
+        errors.push_back(frame - clock);
+    });
+    FakeAudioDevice device(player.audioSource());
+    // The device first says its sound is heard half a second after it is handed out; then it
+    // says it is heard at once, and the clock leaps half a second ahead of the pictures decoded
+    // for it.
+    player.setOutputLatency(0.5);
+    openReady(s_clip);
+    ASSERT_TRUE(player.play());
+    ASSERT_TRUE(log.waitFor([&] { return player.position() > 0.6; }, 3));
+    const media::PlaybackStatistics before = player.statistics();
+    EXPECT_EQ(before.droppedFrames, 0);
+    player.setOutputLatency(0);
+    ASSERT_TRUE(log.waitFor([&] { return log.ends > 0; }, 5));
+
+    // About twelve pictures (0.5 s at 25 a second) could no longer be shown on time.
+    const media::PlaybackStatistics after = player.statistics();
+    EXPECT_GE(after.droppedFrames, 8);
+    EXPECT_LE(after.droppedFrames, 16);
+    EXPECT_GT(after.shownFrames, before.shownFrames + 20); // the rest of the film kept playing
+    EXPECT_EQ(pictureNumber(*player.currentFrame()), 74);
+    // None was shown more than half its time late.
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_GE(*std::min_element(errors.begin(), errors.end()), -0.5 / 25 - 0.001);
+
+    // Opening a file starts the count again.
+    openReady(s_clip);
+    EXPECT_EQ(player.statistics().droppedFrames, 0);
+    EXPECT_EQ(player.statistics().shownFrames, 0);
 }
 
 TEST_F(PlayerTest, WithoutSoundThePicturesRunOnTheWallClock)

@@ -451,16 +451,17 @@ class BlockHalves final : public SoundParts
 {
 public:
     void begin(int, std::int64_t, std::size_t) override {}
-    void startPart(std::size_t part, std::int64_t) override { m_halves[part] = timeline::AbsSumBlocks(); }
+    // Made when its part starts: each holds a megabyte of block sums, only a split needs two.
+    void startPart(std::size_t part, std::int64_t) override { m_halves[part].emplace(); }
     void dropPart(std::size_t) override {}
     void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override
     {
-        m_halves[part].add({channels.front(), frames});
+        m_halves[part]->add({channels.front(), frames});
     }
-    const timeline::AbsSumBlocks &half(std::size_t part) const { return m_halves[part]; }
+    const timeline::AbsSumBlocks &half(std::size_t part) const { return *m_halves[part]; }
 
 private:
-    std::array<timeline::AbsSumBlocks, 2> m_halves;
+    std::array<std::optional<timeline::AbsSumBlocks>, 2> m_halves;
 };
 
 // Every channel into the live waveform the interface reads while this runs.
@@ -509,7 +510,8 @@ Result<std::vector<double>> decodeWaveform(const std::string &path, std::stop_to
         return fail("No sound could be decoded from " + path);
     if (total < options.buckets)
         return fail("The sound of " + path + " is too short for a waveform");
-    const timeline::AbsSumBlocks *halvesInOrder[] = {&halves.half(0), &halves.half(1)};
+    const timeline::AbsSumBlocks *halvesInOrder[]
+        = {&halves.half(0), parts.value() == 2 ? &halves.half(1) : nullptr};
     return timeline::peaksFromBlocks(std::span(halvesInOrder, parts.value()), options.buckets);
 }
 

@@ -12,6 +12,10 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 // output that asks for nothing for that long is gone (closed, or its device lost), and playback
 // must not stand still for it.
 constexpr double kOutputGoneSeconds = 1.0;
+// How far one ask of the output may pull the clock back towards what the output says is heard
+// (see follow): far beyond any drift between the device's and the steady clock (a few tenths of a
+// millisecond per second), far below what the eye notices.
+constexpr double kLateAskGiveSeconds = 0.0002;
 
 } // namespace
 
@@ -63,6 +67,22 @@ void MediaClock::set(double mediaSeconds, bool running, double rate, std::int64_
 void MediaClock::follow(double mediaSeconds, double rate, double limit, std::int64_t atNs) noexcept
 {
     const Snapshot before = read();
+    // An output asks for its next block when it has room for it, or later when its thread was
+    // kept from running; then its device goes on playing what it holds, and the block only
+    // seems to start later. While the clock has not run out of the sound handed out (the device
+    // still had some), a block that says less than the line the last block drew is such a late
+    // ask: that line is kept rather than held back and jumped forward at the next timely ask. It
+    // gives way by a little at each ask, so a device playing slower than the steady clock still
+    // leads it.
+    if (before.running && before.limit != kUnbounded && before.rate == rate) {
+        const double line = before.media + static_cast<double>(atNs - before.anchorNs) * 1e-9 * rate;
+        const double at = reading(before, atNs);
+        if (line < before.limit && mediaSeconds < line) {
+            write({std::max(mediaSeconds, line - kLateAskGiveSeconds), atNs, rate, true, std::min(at, limit),
+                   limit});
+            return;
+        }
+    }
     // What was read until now stays the least the clock reads; a clock stopped or just set (a
     // seek, a play) has nothing to hold.
     const double floor = before.running ? reading(before, atNs) : -kUnbounded;

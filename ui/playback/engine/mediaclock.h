@@ -32,6 +32,10 @@ public:
     // ends at `limit`, which the reading never passes. The reading does not step back either: where
     // the estimate falls behind what was read before (after a late block), it holds until the
     // estimate catches up. Runs the clock. Sound that stops coming for a second no longer bounds it.
+    // While the clock is still inside the sound handed out, a block that says less than the
+    // clock's own line was asked for late (the device kept playing what it held): the line is kept,
+    // giving way by a fraction of a millisecond, so a late ask neither holds the clock nor makes
+    // it jump at the next timely one.
     void follow(double mediaSeconds, double rate, double limit, std::int64_t atNs = nowNs()) noexcept;
     // Lifts the bound of follow: the sound has ended and the clock runs on alone.
     void release() noexcept;

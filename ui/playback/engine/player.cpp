@@ -163,6 +163,8 @@ void Player::open(const std::string &path)
     m_failed = false;
     m_shared->paused = true;
     m_shared->ended = false;
+    m_shared->shownFrames = 0;
+    m_shared->droppedFrames = 0;
     int serial = ++m_shared->serial;
     m_shared->clock.set(0, false, m_shared->rate.load());
     m_core = std::make_unique<Core>(*m_shared, m_options, path, ++m_generation, serial);
@@ -355,6 +357,11 @@ int Player::videoHeight() const
 MediaMetadata Player::metadata() const
 {
     return m_shared->metadata();
+}
+
+PlaybackStatistics Player::statistics() const
+{
+    return PlaybackStatistics{m_shared->shownFrames.load(), m_shared->droppedFrames.load()};
 }
 
 VideoFramePtr Player::currentFrame() const

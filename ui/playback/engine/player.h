@@ -34,6 +34,15 @@ struct SkipJump
 
 class SkipStretches;
 
+// How playback of the open file has gone: pictures put on screen while playing, and pictures
+// dropped because they could no longer be shown on time (decoded too late, or their successor
+// was due as well).
+struct PlaybackStatistics
+{
+    long shownFrames = 0;
+    long droppedFrames = 0;
+};
+
 // Player notifications, delivered on the thread that calls Player::processEvents.
 class PlayerListener
 {
@@ -117,6 +126,9 @@ public:
     int videoWidth() const;
     int videoHeight() const;
     MediaMetadata metadata() const;
+
+    // Since the present file was opened; any thread.
+    PlaybackStatistics statistics() const;
 
     // The picture on screen now; null before the first one.
     VideoFramePtr currentFrame() const;

@@ -21,6 +21,9 @@ constexpr std::size_t kFrameRingSize = 3;
 // enough that a rate change is heard soon.
 constexpr std::size_t kSoundAheadFrames = 9600;
 constexpr double kPositionInterval = 0.25;
+// While every picture comes too late to be shown on time (a machine too slow for the film, or
+// one busy elsewhere for a while), one is shown at least this often all the same.
+constexpr auto kLongestStill = std::chrono::milliseconds(250);
 
 using namespace std::chrono_literals;
 
@@ -617,6 +620,7 @@ void Player::Core::presentMain()
     SkipStretchesSlot::Reader skips(m_shared.skips);
     double skipClock = 0;          // the clock when last looked at, to notice a skip reached
     double skipToldUntil = kNever; // the landing of the last jump told
+    auto lastShown = Clock::now(); // when the picture last changed, or playback (re)started
     std::unique_lock lock(m_framesMutex);
     while (!m_abort) {
         // Idle states: every change out of them (open, play, seek, error, stop) notifies, so a
@@ -661,6 +665,7 @@ void Player::Core::presentMain()
             skipClock = m_presentTarget;
             skipToldUntil = kNever;
             lastPosition = Clock::now();
+            lastShown = lastPosition;
             lastReported = m_presentTarget;
             post(PlayerEvent::Type::Position, m_presentTarget);
             if (!readyPosted) {
@@ -676,6 +681,7 @@ void Player::Core::presentMain()
             continue;
         }
         if (paused) {
+            lastShown = Clock::now();
             m_framesChanged.wait_for(lock, 250ms);
             continue;
         }
@@ -726,15 +732,25 @@ void Player::Core::presentMain()
             m_framesChanged.wait_for(lock, std::chrono::duration<double>(wait));
             continue;
         }
-        // Drop a late picture when the next one is due as well.
-        if (m_frames.size() > 1 && m_frames[1].frame->timeSeconds <= clock) {
+        // A picture that has lost half its time on screen, or whose successor is due as well, can
+        // no longer be shown on time: it is dropped and counted. Only when pictures keep coming
+        // late for a long stretch (a machine too slow for the film) is one shown anyway now and
+        // then, so the picture does not stand still.
+        const bool nextDue = m_frames.size() > 1 && m_frames[1].frame->timeSeconds <= clock;
+        const double span = m_frames.size() > 1 ? m_frames[1].frame->timeSeconds - due
+                                                : 1.0 / (m_file->frameRate > 0 ? m_file->frameRate : 30);
+        const bool late = nextDue || clock - due > span / 2;
+        if (late && (nextDue || Clock::now() - lastShown < kLongestStill)) {
             m_frames.pop_front();
+            m_shared.droppedFrames.fetch_add(1, std::memory_order_relaxed);
             m_framesChanged.notify_all();
             continue;
         }
         VideoFramePtr shown = std::move(m_frames.front().frame);
         m_frames.pop_front();
+        lastShown = Clock::now();
         m_shared.setFrame(shown);
+        m_shared.shownFrames.fetch_add(1, std::memory_order_relaxed);
         m_shared.reportSync(shown->timeSeconds, m_shared.clock.get());
         m_framesChanged.notify_all();
     }

@@ -40,6 +40,9 @@ struct Player::Shared final : AudioSource
     MediaClock clock;
     AudioRing ring{16384};
     SkipStretchesSlot skips; // what the demux, decode and presenter threads enforce
+    // Pictures put on screen and pictures dropped for coming too late, since the file opened.
+    std::atomic<long> shownFrames{0};
+    std::atomic<long> droppedFrames{0};
 
     // Audio thread only.
     std::size_t pull(float *interleaved, std::size_t frames, std::size_t offset,
