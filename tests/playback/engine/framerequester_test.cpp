@@ -1,6 +1,11 @@
 #include "tests/playback/engine/mediafixtures.h"
+#include "ui/playback/engine/disposablepicture.h"
+#include "ui/playback/engine/frameconverter.h"
 #include "ui/playback/engine/framedecoder.h"
 #include "ui/playback/engine/framerequester.h"
+#include "ui/playback/engine/mediafile.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,83 @@ TEST_F(FrameRequesterTest, DecoderFindsThePictureOnScreenAtEachTime)
         ASSERT_NE(frame, nullptr) << c.seconds;
         EXPECT_EQ(pictureNumber(*frame), c.picture) << "at " << c.seconds;
         EXPECT_NEAR(frame->timeSeconds, c.picture / 25.0, 1e-6);
+    }
+}
+
+// Every picture of `path` in presentation order, decoded from the start with nothing skipped,
+// converted as the frame decoder converts them, keyed by time; and how many packets carry a
+// picture nothing refers to.
+struct FullDecode
+{
+    std::map<double, media::VideoFramePtr> pictures;
+    int disposable = 0;
+};
+
+FullDecode decodeEverything(const std::string &path)
+{
+    FullDecode out;
+    auto opened = media::openMediaFile(path, media::StreamChoice{true, false, 1});
+    auto &file = *std::get<std::unique_ptr<media::MediaFile>>(opened);
+    AVCodecContext *codec = file.video.codec.get();
+    media::FrameConverter converter;
+    media::PacketPtr packet = media::makePacket();
+    media::FramePtr picture = media::makeFrame();
+    auto receive = [&] {
+        while (avcodec_receive_frame(codec, picture.get()) >= 0) {
+            const double seconds
+                = media::ticksToSeconds(picture->best_effort_timestamp, file.video.timeBase());
+            out.pictures[seconds] = converter.convert(picture.get(), seconds);
+            av_frame_unref(picture.get());
+        }
+    };
+    while (av_read_frame(file.format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == file.video.index) {
+            out.disposable += media::isDisposablePicture(*file.video.stream->codecpar, *packet) ? 1 : 0;
+            avcodec_send_packet(codec, packet.get());
+            receive();
+        }
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(codec, nullptr);
+    receive();
+    return out;
+}
+
+TEST_F(FrameRequesterTest, SeekingGivesEveryPictureBitForBitAsAFullDecode)
+{
+    // Moving, lossy pictures whose B-frames are themselves references in part (a pyramid), two
+    // seconds between keyframes: a picture decoded from a wrong reference shows in its pixels.
+    const std::string film
+        = makeMedia(*s_dir, "pyramid.mp4",
+                    {"-f", "lavfi", "-i", "testsrc2=s=160x96:r=24:d=4", "-c:v", "libx264", "-x264-params",
+                     "keyint=48:min-keyint=48:scenecut=0:bframes=3:b-pyramid=normal:ref=1", "-pix_fmt",
+                     "yuv420p"})
+              .string();
+    const FullDecode reference = decodeEverything(film);
+    ASSERT_EQ(reference.pictures.size(), 96u);
+    ASSERT_GT(reference.disposable, 20) << "the film no longer has pictures the seek leaves out";
+
+    auto opened = FrameDecoder::open(film);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameDecoder>>(opened));
+    auto &decoder = *std::get<std::unique_ptr<FrameDecoder>>(opened);
+    // Every picture, in an order that jumps back and forth across keyframes, at its start and
+    // halfway through its display.
+    std::vector<double> starts;
+    for (const auto &entry : reference.pictures)
+        starts.push_back(entry.first);
+    for (std::size_t step = 0; step < starts.size(); ++step) {
+        const std::size_t index = (step * 37) % starts.size();
+        for (double offset : {0.0, 0.5 / 24}) {
+            const media::VideoFramePtr frame = decoder.decodeAt(starts[index] + offset);
+            ASSERT_NE(frame, nullptr) << starts[index] + offset;
+            const media::VideoFrame &expected = *reference.pictures.at(starts[index]);
+            ASSERT_NEAR(frame->timeSeconds, expected.timeSeconds, 1e-9);
+            ASSERT_EQ(frame->width, expected.width);
+            ASSERT_EQ(frame->height, expected.height);
+            for (int y = 0; y < frame->height; ++y)
+                ASSERT_TRUE(std::equal(frame->row(y), frame->row(y) + frame->width * 4, expected.row(y)))
+                    << "picture at " << expected.timeSeconds << " s differs on row " << y;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/playback/engine/framedecoder.h"
 
+#include "ui/playback/engine/disposablepicture.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +76,15 @@ VideoFramePtr FrameDecoder::decodeAt(double seconds)
         const int64_t pts = m_packet->pts;
         const int64_t duration = m_packet->duration > 0 ? m_packet->duration : nominal;
         const bool covers = pts != AV_NOPTS_VALUE && duration > 0 && pts <= target && target < pts + duration;
-        codec->skip_frame = m_atTarget.endsBeforeTarget(pts, duration) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        const bool beforeTarget = m_atTarget.endsBeforeTarget(pts, duration);
+        // A picture that ends before the target and that no other picture refers to is not
+        // needed: the decoder would skip it, so it is not even sent (on frame threads each sent
+        // packet holds a thread until the pictures before it are done).
+        if (beforeTarget && isDisposablePicture(*video.stream->codecpar, *m_packet)) {
+            av_packet_unref(m_packet.get());
+            continue;
+        }
+        codec->skip_frame = beforeTarget ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         code = avcodec_send_packet(codec, m_packet.get());
         av_packet_unref(m_packet.get());
         if (code < 0 && code != AVERROR(EAGAIN))
