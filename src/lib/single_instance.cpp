@@ -4,14 +4,18 @@
 #include "ui/model/identity.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace veilcast::host {
@@ -26,7 +30,11 @@ SingleInstance::SingleInstance(QString folder, QString key, QObject *parent)
     , m_key(std::move(key))
 {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFile >= 0)
+        ::close(m_lockFile);
+}
 
 QString SingleInstance::defaultKey()
 {
@@ -40,16 +48,29 @@ QString SingleInstance::serverPath() const
 
 SingleInstance::Claim SingleInstance::acquire()
 {
-    m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
-    // Never stale by age: only a lock whose owner process has gone may be taken over.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    // An advisory lock on an open file: the kernel drops it when its process ends however it ends,
+    // so a lock is never stale, and taking it needs no write or sync (a lock file written and synced
+    // at every start cost tens of milliseconds on a busy disk before the window could show).
+    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) {
+        const int code = errno;
+        m_error = QStringLiteral("cannot create the lock in %1: %2")
+                      .arg(m_folder, code == EACCES || code == EPERM
+                                         ? QStringLiteral("permission denied")
+                                         : QString::fromLocal8Bit(std::strerror(code)));
+        return Claim::Unavailable;
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+        m_lockFile = file;
         return Claim::Owned;
-    if (m_lock->error() == QLockFile::LockFailedError)
+    }
+    const int code = errno;
+    ::close(file);
+    if (code == EWOULDBLOCK)
         return Claim::AnotherRuns;
-    m_error = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                                            : QStringLiteral("the lock file cannot be made");
-    m_error = QStringLiteral("cannot create the lock in %1: %2").arg(m_folder, m_error);
+    m_error = QStringLiteral("cannot take the lock in %1: %2")
+                  .arg(m_folder, QString::fromLocal8Bit(std::strerror(code)));
     return Claim::Unavailable;
 }
 

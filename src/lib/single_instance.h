@@ -7,7 +7,6 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace veilcast::host {
 
@@ -18,10 +17,10 @@ struct HandOver
     QStringList arguments;
 };
 
-// One studio per user: a lock file that is stale only when its owner process is gone, and a
-// local socket that carries a second start's command line. Both live in a folder only this user
-// can reach (see private_runtime_folder), so no other local user can take the names first, and a
-// connection is heard only when its peer runs as this user.
+// One studio per user: a lock the kernel holds for the owner process (so it goes with that process,
+// a crash included, and taking it writes nothing to disk), and a local socket that carries a second start's
+// command line. Both live in a folder only this user can reach (see private_runtime_folder), so no other
+// local user can take the names first, and a connection is heard only when its peer runs as this user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -60,7 +59,7 @@ private:
     QString m_folder;
     QString m_key;
     QString m_error;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1;              // held open while this process is the instance
     QLocalServer *m_server = nullptr; // Qt child
 };
 

@@ -54,6 +54,7 @@ TEST_F(StudioAssist, ShotCutsAreFoundAfterOpeningKeptInTheStoreAndWidenASkipInOn
     StudioController controller(std::move(owned));
     controller.attachEngine(engine);
     controller.startPersistence(*store, {});
+    controller.onSetMode("studio");
     controller.openSingleFile(QString::fromStdString(path));
     ASSERT_TRUE(waitUntil([&] { return !controller.shotCuts().empty(); }, 60000));
     ASSERT_EQ(controller.shotCuts().size(), clip.cutsMs.size());
@@ -140,6 +141,7 @@ TEST_F(StudioAssist, TheShotCutSearchShowsItsProgressAndStopsWithoutMarks)
     StudioEngine engine;
     StudioController controller(std::make_unique<FakePlayback>());
     controller.attachEngine(engine);
+    controller.onSetMode("studio");
     controller.openSingleFile(QString::fromStdString(path));
     EXPECT_EQ(controller.assistActivity().label, "Finding shot cuts");
     // Stopped as the first progress shows, even if the scan's result is already on its way.

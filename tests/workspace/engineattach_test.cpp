@@ -115,7 +115,11 @@ TEST(EngineArrival, MediaOpenedWhileTheEngineLoadsPlaysOnItsPlayerWithTheSetting
     EXPECT_EQ(engine.previewSources, std::vector<std::string>{"/films/Movie.mp4"});
     EXPECT_EQ(engine.waveforms, std::vector<std::string>{"/films/Movie.mp4"});
     EXPECT_TRUE(controller.waveform());
-    EXPECT_TRUE(waitUntil([&] { return engine.cutScans == 1; })); // the shot cuts are scanned now
+    // The shot cuts wait for the studio: a film only watched needs no cut marks.
+    testsupport::runEventsFor(50);
+    EXPECT_EQ(engine.cutScans, 0);
+    controller.onSetMode("studio");
+    EXPECT_TRUE(waitUntil([&] { return engine.cutScans == 1; }));
 
     // Later media goes straight to the engine.
     controller.openMedia(QStringLiteral("/films/Other.mp4"));

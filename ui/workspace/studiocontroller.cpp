@@ -392,6 +392,8 @@ void StudioController::onSetMode(const std::string &mode)
         m_layout.uiVisibility = "full";
     Q_EMIT settingsChanged();
     Q_EMIT layoutChanged();
+    if (mode == "studio" && m_shotCutsWait && m_engine)
+        startShotCuts(m_mediaSource, true);
 }
 
 void StudioController::onToggleMode()

@@ -385,7 +385,8 @@ private:
     std::unique_ptr<WaveformDecoding> m_waveformWorker; // made with the engine
     QTimer m_waveformPoll;                              // runs while the waveform decodes
     std::vector<double> m_shotCuts;
-    bool m_shotCutsWait = false; // the opened film's cuts are scanned once the engine comes
+    bool m_shotCutsWait
+        = false; // the opened film's cuts are scanned once the engine comes and the studio edits
     std::uint64_t m_shotCutsRequest = 0;
     bool m_shotCutsScanning = false;
     double m_shotCutsDone = 0;

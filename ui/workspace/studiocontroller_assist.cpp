@@ -59,8 +59,10 @@ void StudioController::startShotCuts(const QString &path, bool decode)
             return;
         }
     }
-    if (!m_engine) {
-        m_shotCutsWait = true; // scanned as soon as the engine is here
+    // Scanned once the engine is here and someone edits: a film watched in movie mode needs no cut
+    // marks, and its playback keeps the whole machine.
+    if (!m_engine || m_settings.mode != "studio") {
+        m_shotCutsWait = true;
         return;
     }
     setShotCutsScanning(true);
