@@ -1,5 +1,7 @@
 // Times the frame requester: an accurate seek and decode of one picture at each given time
-// (uncached), and a request the requester answers from the picture it holds (cached).
+// (uncached), a request the requester answers from the picture it holds (cached), and a scrub
+// forwards: ten requests 0.2 s apart from the first time, as a pointer moving along the timeline
+// asks for them.
 // Usage: frameseek_bench FILE SECONDS...
 #include "ui/playback/engine/framerequester.h"
 
@@ -76,7 +78,20 @@ int main(int argc, char **argv)
             cachedNewSurface.push_back(msSince(start));
         }
     }
+    std::vector<double> scrub;
+    const double from = std::atof(argv[2]);
+    for (int step = 1; step <= 10; ++step) {
+        bool drawn = false;
+        const auto start = Clock::now();
+        requester.requestFrame(from + 0.2 * step, thumbnail, [&] { drawn = true; });
+        while (!drawn) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            requester.processEvents();
+        }
+        scrub.push_back(msSince(start));
+    }
     std::printf("uncached median %.2f ms\n", median(uncached));
+    std::printf("scrub forwards from %.3f s, 0.2 s steps: median %.2f ms a step\n", from, median(scrub));
     std::printf("cached median, surface already showing it: 320x180 %.3f ms, %dx%d %.3f ms\n",
                 median(cachedThumbnail), requester.videoWidth(), requester.videoHeight(), median(cachedFull));
     std::printf("cached median, drawn onto a new 320x180 surface: %.3f ms\n", median(cachedNewSurface));

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Playback benchmarks, each side by side with FFmpeg's own tool on the same input in one run.
-# Usage: bench/playback/run.sh [BUILD_DIR]   (default: build)
+# Usage: bench/playback/run.sh [BUILD_DIR] [seek]   (default: build; "seek": the seeks only)
+# The machine's load average is printed with each figure: on a shared machine, repeat a figure
+# taken under load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+only=${2:-all}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 film="$work/film.mp4"
@@ -26,7 +29,7 @@ median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int(NR
 for pair in "2:$film" "4:$film4"; do
     interval=${pair%%:*}
     media=${pair#*:}
-    echo "== accurate seek + decode of one frame, keyframes every $interval s"
+    echo "== accurate seek + decode of one frame, keyframes every $interval s (load $(cut -d' ' -f1-3 /proc/loadavg))"
     ffmpeg_times=()
     cli_times=()
     for t in $times; do
@@ -46,7 +49,9 @@ for pair in "2:$film" "4:$film4"; do
     echo "$ours"
     ours_median=$(echo "$ours" | awk '/^uncached median/ {print $3}')
     awk -v a="$ours_median" -v b="$ffmpeg_median" 'BEGIN {printf "ratio (frame requester warm / ffmpeg): %.3f (goal: at most 0.3)\n", a / b}'
+    echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 done
+[[ $only == seek ]] && exit 0
 
 echo "== demo video (45 s)"
 start=$(ms)

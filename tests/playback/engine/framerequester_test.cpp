@@ -117,23 +117,34 @@ TEST_F(FrameRequesterTest, SeekingGivesEveryPictureBitForBitAsAFullDecode)
     auto opened = FrameDecoder::open(film);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameDecoder>>(opened));
     auto &decoder = *std::get<std::unique_ptr<FrameDecoder>>(opened);
-    // Every picture, in an order that jumps back and forth across keyframes, at its start and
-    // halfway through its display.
+    // Every picture, asked for in an order that jumps back and forth across keyframes (at its start
+    // and halfway through its display), and scrubbing forwards picture by picture (steps that
+    // continue from where the decoder stands) and two pictures at a time.
     std::vector<double> starts;
     for (const auto &entry : reference.pictures)
         starts.push_back(entry.first);
+    const double half = 0.5 / 24;
+    std::vector<std::pair<const char *, std::vector<double>>> orders{
+        {"jumping", {}}, {"scrubbing", {}}, {"striding", {}}};
     for (std::size_t step = 0; step < starts.size(); ++step) {
-        const std::size_t index = (step * 37) % starts.size();
-        for (double offset : {0.0, 0.5 / 24}) {
-            const media::VideoFramePtr frame = decoder.decodeAt(starts[index] + offset);
-            ASSERT_NE(frame, nullptr) << starts[index] + offset;
-            const media::VideoFrame &expected = *reference.pictures.at(starts[index]);
-            ASSERT_NEAR(frame->timeSeconds, expected.timeSeconds, 1e-9);
+        const double start = starts[(step * 37) % starts.size()];
+        orders[0].second.insert(orders[0].second.end(), {start, start + half});
+        orders[1].second.push_back(starts[step] + half);
+        if (step % 2 == 1)
+            orders[2].second.push_back(starts[step]);
+    }
+    for (const auto &[name, times] : orders) {
+        for (double seconds : times) {
+            const media::VideoFramePtr frame = decoder.decodeAt(seconds);
+            ASSERT_NE(frame, nullptr) << name << " " << seconds;
+            const media::VideoFrame &expected
+                = *std::prev(reference.pictures.upper_bound(seconds + 1e-9))->second;
+            ASSERT_NEAR(frame->timeSeconds, expected.timeSeconds, 1e-9) << name << " " << seconds;
             ASSERT_EQ(frame->width, expected.width);
             ASSERT_EQ(frame->height, expected.height);
             for (int y = 0; y < frame->height; ++y)
                 ASSERT_TRUE(std::equal(frame->row(y), frame->row(y) + frame->width * 4, expected.row(y)))
-                    << "picture at " << expected.timeSeconds << " s differs on row " << y;
+                    << name << ": picture at " << expected.timeSeconds << " s differs on row " << y;
         }
     }
 }
