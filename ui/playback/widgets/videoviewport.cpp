@@ -550,17 +550,13 @@ void VideoViewport::paintEvent(QPaintEvent *)
         return;
     const media::VideoFramePtr frame = m_frame;
     if (frame && frame->width > 0 && frame->height > 0) {
-        // Scaled once per frame and size: a paused picture repainted under a moving box (every
-        // pointer move of a drag) costs no new scaling.
-        const qreal ratio = devicePixelRatioF();
-        const QSize device = (QSizeF(m_picture.size()) * ratio).toSize();
-        if (m_scaledFor != frame || m_scaledFrame.size() != device) {
-            m_scaledFrame
-                = frameImage(*frame).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_scaledFrame.setDevicePixelRatio(ratio);
-            m_scaledFor = frame;
-        }
-        painter.drawImage(m_picture.topLeft(), m_scaledFrame);
+        // Drawn straight from the decoded frame, filtered while it is scaled into the window: no
+        // picture-sized copy is made on the interface thread for every new frame, which took
+        // twice the processor time of drawing this way (bench/playback/viewportdraw_bench).
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(m_picture), frameImage(*frame));
+        painter.restore();
         if (!m_paintedFrame) {
             m_paintedFrame = true;
             Q_EMIT firstFramePainted();

@@ -154,8 +154,6 @@ private:
 
     QRect m_picture;
     QImage m_overlay;
-    QImage m_scaledFrame;             // the picture at its size on screen
-    media::VideoFramePtr m_scaledFor; // the frame it was scaled from
     MaskPainter m_maskPainter;
     BoxEditor m_editor;
     bool m_compare = false;
