@@ -6,6 +6,7 @@
 #      video frame on screen (the studio reports both), against the whole run of
 #      `mpv --no-config --vo=x11 --frames=1` (start, first frame shown, exit).
 # Usage: bench/playback_window/window_vs_mpv.sh [BUILD-DIR]
+#   VEILCAST_LAUNCH_ONLY=1 skips the CPU part (for quick looks at start-up).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${VEILCAST_BUILD_DIR:-$root/build}}
@@ -34,11 +35,13 @@ measure_cpu() { # name, command...
     echo "$(( after - before ))" >"$work/cpu-$name"
 }
 
-echo "== CPU while playing $media (60 s, 1920x1080 H.264 + AAC)"
-measure_cpu studio env VEILCAST_INSTANCE_KEY=bench-cpu-$$ "$studio" "$media"
-measure_cpu mpv mpv --no-config --vo=x11 --ao=null "$media"
-awk -v s="$(cat "$work/cpu-studio")" -v m="$(cat "$work/cpu-mpv")" \
-    'BEGIN { printf "ratio    studio / mpv CPU: %.2f (goal: at most 1.3)\n", s / m }'
+if [[ -z "${VEILCAST_LAUNCH_ONLY:-}" ]]; then
+    echo "== CPU while playing $media (60 s, 1920x1080 H.264 + AAC)"
+    measure_cpu studio env VEILCAST_INSTANCE_KEY=bench-cpu-$$ "$studio" "$media"
+    measure_cpu mpv mpv --no-config --vo=x11 --ao=null "$media"
+    awk -v s="$(cat "$work/cpu-studio")" -v m="$(cat "$work/cpu-mpv")" \
+        'BEGIN { printf "ratio    studio / mpv CPU: %.2f (goal: at most 1.3)\n", s / m }'
+fi
 
 echo "== Launch (5 runs each, medians)"
 paints=()

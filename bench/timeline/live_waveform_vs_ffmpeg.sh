@@ -23,6 +23,11 @@ if [[ ! -s "$film" ]]; then
         -map "[a]" -c:a aac -b:a 160k "$film"
 fi
 
+# The same sound in MP4, whose index lists every packet (both halves share the one the opening
+# builds): a copy of the packets, made in a few seconds.
+film_mp4="$work/film-2h.m4a"
+[[ -s "$film_mp4" ]] || ffmpeg -v error -y -i "$film" -c copy "$film_mp4"
+
 measure() { # command... -> "wall-seconds max-rss-kib cpu-seconds"
     /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" "$@" > "$work/out.json" 2>/dev/null
     tail -1 "$work/time.txt" | awk '{print $1, $2, $3 + $4}'
@@ -42,3 +47,8 @@ echo "veilcast-cli peaks --live (2 threads): wall ${o}s cpu ${oc}s peak RSS ${me
 echo "ffmpeg -threads 1 decode only:        wall ${t}s cpu ${tc}s"
 awk -v o="$o" -v t="$t" -v oc="$oc" -v tc="$tc" -v b="$bytes" 'BEGIN {
     printf "wall ratio %.2f (goal <= 1.10), cpu ratio %.2f, waveform memory %.1f MB (goal < 64)\n", o / t, oc / tc, b / 1048576 }'
+read -r s m c < <(measure "$cli" peaks --live "$film_mp4")
+read -r fs fm fc < <(measure ffmpeg -threads 1 -v error -i "$film_mp4" -vn -f null -)
+echo "the same sound in MP4 (one run each): veilcast-cli peaks --live wall ${s}s peak RSS ${m} KiB;" \
+    "ffmpeg wall ${fs}s peak RSS ${fm} KiB"
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,20 +8,36 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace veilcast::host {
 
 namespace {
+
 constexpr qsizetype kMaxHandOverBytes = 1 << 20;
+
+// The socket's address; false when the path does not fit one.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return true;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString folder, QString key, QObject *parent)
@@ -32,6 +48,10 @@ SingleInstance::SingleInstance(QString folder, QString key, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        ::unlink(QFile::encodeName(serverPath()).constData());
+    }
     if (m_lockFile >= 0)
         ::close(m_lockFile);
 }
@@ -74,73 +94,113 @@ SingleInstance::Claim SingleInstance::acquire()
     return Claim::Unavailable;
 }
 
+// A plain local socket watched by the event loop: the studio's only use of a network-style API, so
+// the process needs no Qt network library (and the ten libraries that come with it) to start.
 bool SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = serverPath();
-    if (!m_server->listen(path)) {
-        // We hold the lock, so a socket that is still there was left by a crashed instance.
-        QLocalServer::removeServer(path);
-        if (!m_server->listen(path))
-            return false;
+    sockaddr_un address;
+    if (!socketAddress(serverPath(), address))
+        return false;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+        return false;
+    // We hold the lock, so a socket that is still there was left by a crashed instance.
+    ::unlink(address.sun_path);
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(listener, 8) != 0) {
+        ::close(listener);
+        return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readConnection);
+    m_listener = listener;
+    m_accepts = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(m_accepts, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
 }
 
-void SingleInstance::readConnection()
+void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
+    for (;;) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0)
+            return; // none left (or a connection that went away while waiting)
         // Only this user's own starts are heard.
-        const auto peer = peer_user_id(static_cast<int>(socket->socketDescriptor()));
+        const auto peer = peer_user_id(connection);
         if (!peer || *peer != ::getuid()) {
-            socket->abort();
-            socket->deleteLater();
+            ::close(connection);
             continue;
         }
-        auto buffer = std::make_shared<QByteArray>();
-        auto consume = [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            int newline = buffer->indexOf('\n');
-            if (newline < 0) {
-                // A command line is never this long; a peer that keeps sending is dropped.
-                if (buffer->size() > kMaxHandOverBytes) {
-                    buffer->clear();
-                    socket->abort();
-                }
-                return;
-            }
-            HandOver start;
-            if (decodeHandOver(buffer->left(newline), start))
-                Q_EMIT startReceived(start);
-            buffer->clear();
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, consume);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0)
-            consume();
+        readFrom(connection);
     }
+}
+
+void SingleInstance::readFrom(int connection)
+{
+    auto *readable = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(readable, &QSocketNotifier::activated, this, [this, readable, connection, buffer] {
+        auto finish = [readable, connection] {
+            readable->setEnabled(false);
+            readable->deleteLater();
+            ::close(connection);
+        };
+        char chunk[4096];
+        bool ended = false; // the peer has sent all it will
+        for (;;) {
+            const ssize_t got = ::read(connection, chunk, sizeof chunk);
+            if (got > 0) {
+                buffer->append(chunk, static_cast<qsizetype>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        const qsizetype newline = buffer->indexOf('\n');
+        if (newline < 0) {
+            // A command line is never this long; a peer that keeps sending is dropped.
+            if (ended || buffer->size() > kMaxHandOverBytes)
+                finish();
+            return;
+        }
+        HandOver start;
+        const bool decoded = decodeHandOver(buffer->left(newline), start);
+        finish();
+        if (decoded)
+            Q_EMIT startReceived(start);
+    });
 }
 
 bool SingleInstance::handOver(const HandOver &start, int timeoutMs) const
 {
     const QByteArray message = encodeHandOver(start);
+    sockaddr_un address;
+    if (!socketAddress(serverPath(), address))
+        return false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        QLocalSocket socket;
-        socket.connectToServer(serverPath());
-        if (socket.waitForConnected(500)) {
-            socket.write(message);
-            bool sent = socket.waitForBytesWritten(2000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            return sent;
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return false;
+        if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+            const timeval limit{2, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            qsizetype sent = 0;
+            while (sent < message.size()) {
+                const ssize_t wrote = ::send(socket, message.constData() + sent,
+                                             static_cast<size_t>(message.size() - sent), MSG_NOSIGNAL);
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0)
+                    break;
+                sent += wrote;
+            }
+            ::close(socket);
+            return sent == message.size();
         }
+        ::close(socket);
+        // The first studio may still be starting: its lock is taken before it listens.
         QThread::msleep(100);
     }
     return false;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace veilcast::host {
 
@@ -54,13 +54,15 @@ Q_SIGNALS:
     void startReceived(const veilcast::host::HandOver &start);
 
 private:
-    void readConnection();
+    void acceptConnections();
+    void readFrom(int connection);
 
     QString m_folder;
     QString m_key;
     QString m_error;
-    int m_lockFile = -1;              // held open while this process is the instance
-    QLocalServer *m_server = nullptr; // Qt child
+    int m_lockFile = -1;                  // held open while this process is the instance
+    int m_listener = -1;                  // the hand-over socket, while listening
+    QSocketNotifier *m_accepts = nullptr; // Qt child
 };
 
 QByteArray encodeHandOver(const HandOver &start);

@@ -36,12 +36,17 @@ const AVIndexEntry &entryAt(const AVStream &stream, int index)
     return *avformat_index_get_entry(const_cast<AVStream *>(&stream), index);
 }
 
+// The largest packet the index lists; -1 when an entry does not say where in the file it lies.
 int largestPacket(const AVStream &stream)
 {
     int largest = 0;
     const int count = avformat_index_get_entries_count(&stream);
-    for (int i = 0; i < count; ++i)
-        largest = std::max(largest, entryAt(stream, i).size);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry &entry = entryAt(stream, i);
+        if (entry.pos < 0)
+            return -1;
+        largest = std::max(largest, entry.size);
+    }
     return largest;
 }
 
@@ -161,7 +166,8 @@ bool indexListsEveryPacket(const AVFormatContext &format, const AVStream &stream
     if (av_stream_get_side_data(&stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr))
         return false;
     const int count = avformat_index_get_entries_count(&stream);
-    if (count < 2 || largestPacket(stream) > kMaxIndexedPacket)
+    const int largest = largestPacket(stream);
+    if (count < 2 || largest < 0 || largest > kMaxIndexedPacket)
         return false;
     // A fragmented file with a segment index has its fragments read as the demuxer reaches them:
     // its index, as opened, stops short of the stream's end.

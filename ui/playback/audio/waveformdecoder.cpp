@@ -107,8 +107,9 @@ Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::st
                                                                    std::stop_token stop, Channels channels)
 {
     std::unique_ptr<AudioStreamReader> reader(new AudioStreamReader(std::move(stop), channels));
-    // The engine's own opening, so a file fails here with the same reason as in the player.
-    auto container = openContainer(path, &reader->m_abort);
+    // The engine's own opening, so a file fails here with the same reason as in the player; only
+    // the sound is probed.
+    auto container = openContainer(path, &reader->m_abort, AVMEDIA_TYPE_AUDIO);
     if (reader->m_abort)
         return fail(kWaveformCancelled);
     if (auto *error = std::get_if<PlayerError>(&container))

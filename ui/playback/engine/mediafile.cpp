@@ -67,7 +67,7 @@ std::string videoCodecName(const AVFormatContext &format)
 }
 
 std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &path,
-                                                          const std::atomic<bool> *abort)
+                                                          const std::atomic<bool> *abort, AVMediaType only)
 {
     initFfmpeg();
     AVFormatContext *raw = avformat_alloc_context();
@@ -90,6 +90,12 @@ std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &pat
     if (code < 0) // avformat_open_input frees the context on failure
         return openError(code, path);
     FormatContextPtr format(raw);
+    if (only != AVMEDIA_TYPE_UNKNOWN) {
+        for (unsigned i = 0; i < raw->nb_streams; ++i) {
+            if (raw->streams[i]->codecpar->codec_type != only)
+                raw->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
     code = avformat_find_stream_info(raw, nullptr);
     if (code < 0) {
         PlayerError error = openError(code, path);

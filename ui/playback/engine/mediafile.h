@@ -51,9 +51,12 @@ std::variant<std::unique_ptr<MediaFile>, PlayerError>
 openMediaFile(const std::string &path, const StreamChoice &choice, const std::atomic<bool> *abort = nullptr);
 
 // The steps of openMediaFile, for readers that want one stream their own way (the waveform).
-// `abort` stays in use by the context's later reads, so it must outlive the context.
+// `abort` stays in use by the context's later reads, so it must outlive the context. With `only`
+// set, the streams of other types are discarded before the streams are probed, so no decoder of
+// theirs is started for the probe (a film's pictures for a reader of its sound).
 std::variant<FormatContextPtr, PlayerError> openContainer(const std::string &path,
-                                                          const std::atomic<bool> *abort);
+                                                          const std::atomic<bool> *abort,
+                                                          AVMediaType only = AVMEDIA_TYPE_UNKNOWN);
 // The best stream of `type` with its decoder open; not present() when the file has none. `lowres` asks
 // a video decoder for pictures 2^lowres times smaller, as far as it can (picture analysis).
 std::variant<OpenedStream, PlayerError> openBestStream(AVFormatContext *format, AVMediaType type, int threads,
