@@ -9,7 +9,10 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 using namespace veilcast;
 using namespace veilcast::testsupport;
@@ -67,9 +70,39 @@ const std::string &cutsFilm()
 
 constexpr double kShotsSeconds = 28.32; // 708 pictures at 25 a second
 
-// A peer run of the ffmpeg tool on one thread, timed by the wall clock.
-void runPeer(benchmark::State &state, const QStringList &args)
+// On a shared machine the wall clock also counts the time other processes held the core; the
+// processor time each side used is the fairer "on one core" figure, so both are reported.
+double seconds(const timeval &time)
 {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Film seconds handled per second of processor time, over all iterations.
+benchmark::Counter perCpuSecond(double filmSeconds, const benchmark::State &state, double cpuSeconds)
+{
+    return benchmark::Counter(
+        cpuSeconds > 0 ? filmSeconds * static_cast<double>(state.iterations()) / cpuSeconds : 0);
+}
+
+// A peer run of the ffmpeg tool on one thread, timed by the wall clock; returns the processor
+// time the runs used.
+double runPeer(benchmark::State &state, const QStringList &args)
+{
+    const double cpuBefore = childrenCpuSeconds();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -77,6 +110,7 @@ void runPeer(benchmark::State &state, const QStringList &args)
             state.SkipWithError("ffmpeg failed");
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
+    return childrenCpuSeconds() - cpuBefore;
 }
 
 void BM_Track720p_Studio(benchmark::State &state)
@@ -113,6 +147,7 @@ void BM_Cuts1080p_Studio(benchmark::State &state)
 {
     cutsFilm(); // made before the clock runs
     std::size_t cuts = 0;
+    const double cpuBefore = threadCpuSeconds();
     for (auto _ : state) {
         const auto found = assist::scanCuts(cutsFilm());
         if (!found) {
@@ -124,29 +159,33 @@ void BM_Cuts1080p_Studio(benchmark::State &state)
     state.counters["cuts"] = static_cast<double>(cuts);
     state.counters["x_realtime"]
         = benchmark::Counter(kShotsSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_cpu"] = perCpuSecond(kShotsSeconds, state, threadCpuSeconds() - cpuBefore);
 }
 BENCHMARK(BM_Cuts1080p_Studio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The peer: FFmpeg's own scene-change filter over the same film on one thread.
 void BM_Cuts1080p_FfmpegScdet(benchmark::State &state)
 {
-    runPeer(state, {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-filter_threads"),
-                    QStringLiteral("1"), QStringLiteral("-i"), QString::fromStdString(cutsFilm()),
-                    QStringLiteral("-vf"), QStringLiteral("scdet"), QStringLiteral("-f"),
-                    QStringLiteral("null"), QStringLiteral("-")});
+    const double cpu
+        = runPeer(state, {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-filter_threads"),
+                          QStringLiteral("1"), QStringLiteral("-i"), QString::fromStdString(cutsFilm()),
+                          QStringLiteral("-vf"), QStringLiteral("scdet"), QStringLiteral("-f"),
+                          QStringLiteral("null"), QStringLiteral("-")});
     state.counters["x_realtime"]
         = benchmark::Counter(kShotsSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_cpu"] = perCpuSecond(kShotsSeconds, state, cpu);
 }
 BENCHMARK(BM_Cuts1080p_FfmpegScdet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The peer's decoding alone, full size with the loop filter: what a scan that skips nothing costs.
 void BM_Cuts1080p_FfmpegDecodeOnly(benchmark::State &state)
 {
-    runPeer(state, {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"),
-                    QString::fromStdString(cutsFilm()), QStringLiteral("-f"), QStringLiteral("null"),
-                    QStringLiteral("-")});
+    const double cpu = runPeer(state, {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"),
+                                       QString::fromStdString(cutsFilm()), QStringLiteral("-f"),
+                                       QStringLiteral("null"), QStringLiteral("-")});
     state.counters["x_realtime"]
         = benchmark::Counter(kShotsSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_cpu"] = perCpuSecond(kShotsSeconds, state, cpu);
 }
 BENCHMARK(BM_Cuts1080p_FfmpegDecodeOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

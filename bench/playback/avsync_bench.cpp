@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,10 +26,13 @@ int main(int argc, char **argv)
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
     Player player;
     std::mutex mutex;
-    std::vector<std::pair<double, double>> shown; // frame time, error
+    std::vector<std::pair<double, double>> shown;  // frame time, error
+    std::optional<PlaybackStatistics> atOneSecond; // the counts when the first second was over
     player.setSyncObserver([&](double frame, double clock) {
         std::lock_guard lock(mutex);
         shown.emplace_back(frame, frame - clock);
+        if (frame >= 1.0 && !atOneSecond)
+            atOneSecond = player.statistics();
     });
 
     // Like the studio's sound device, the stand-in holds the block it was last given while it
@@ -89,28 +93,37 @@ int main(int argc, char **argv)
     std::lock_guard lock(mutex);
     double sum = 0;
     double sumAbs = 0;
-    double worst = 0;
     int counted = 0;
+    std::vector<double> sizes; // |error| of each picture after the first second
     for (auto [frame, error] : shown) {
         if (frame < 1.0) // the first second: start-up
             continue;
         sum += error;
         sumAbs += std::abs(error);
-        worst = std::max(worst, std::abs(error));
+        sizes.push_back(std::abs(error));
         ++counted;
     }
+    std::sort(sizes.begin(), sizes.end());
+    const double worst = sizes.empty() ? 0 : sizes.back();
+    const double p99 = sizes.empty() ? 0 : sizes[sizes.size() * 99 / 100];
+    const auto over10 = sizes.end() - std::upper_bound(sizes.begin(), sizes.end(), 0.010);
     double fps = player.metadata().frameRate;
     double lastFrame = shown.empty() ? 0 : shown.back().first;
     int expected = static_cast<int>((lastFrame - 1.0) * fps) + 1;
-    const PlaybackStatistics statistics = player.statistics();
-    const long offered = statistics.shownFrames + statistics.droppedFrames;
+    const PlaybackStatistics end = player.statistics();
+    const PlaybackStatistics first = atOneSecond.value_or(PlaybackStatistics{});
+    const long dropped = end.droppedFrames - first.droppedFrames;
+    const long offered = dropped + end.shownFrames - first.shownFrames;
     std::printf("pictures shown after the first second: %d of %d\n", counted, expected);
-    std::printf("pictures dropped as too late to show on time: %ld of %ld (%.2f %%)\n",
-                statistics.droppedFrames, offered,
-                offered ? 100.0 * static_cast<double>(statistics.droppedFrames) / static_cast<double>(offered)
-                        : 0);
+    std::printf("pictures dropped after the first second as too late to show on time: %ld of %ld (%.2f %%); "
+                "in the first second: %ld\n",
+                dropped, offered,
+                offered ? 100.0 * static_cast<double>(dropped) / static_cast<double>(offered) : 0,
+                first.droppedFrames);
     std::printf(
         "sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
         counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);
+    std::printf("99th percentile |error| %.2f ms; pictures more than 10 ms off: %ld\n", p99 * 1000,
+                static_cast<long>(over10));
     return 0;
 }

@@ -111,6 +111,23 @@ TEST(StudioPersistence, AChangeIsSavedAfterAQuietPeriodAndTheFirstLookSavesNothi
     EXPECT_FALSE(studio.store->read(kDraftKey));
 }
 
+TEST(StudioPersistence, AnEditMadeWhilePlayingIsSavedThoughThePositionNeverStops)
+{
+    Studio studio;
+    StudioController &controller = studio.start();
+    controller.setProject(projectWith(1));
+    // The playhead moves every 100 ms for six seconds: never a quiet 800 ms.
+    bool saved = false;
+    for (int tick = 1; tick <= 60 && !saved; ++tick) {
+        studio.fake->now = tick * 100.0;
+        studio.playerNews();
+        runEventsFor(100);
+        saved = studio.stored().has_value();
+    }
+    ASSERT_TRUE(saved) << "the edit was never saved while playing";
+    EXPECT_EQ(studio.stored()->project.cues().size(), 1u);
+}
+
 TEST(StudioPersistence, TheOfferedDraftIsNotOverwrittenBeforeTheAnswer)
 {
     Studio studio;

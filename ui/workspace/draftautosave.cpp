@@ -37,6 +37,10 @@ void DraftAutosave::changed()
     if (!m_started || (m_showRestoreModal && !m_decided))
         return;
     setStatus(SaveStatus::Saving);
+    if (!m_timer.isActive())
+        m_waiting.start();
+    else if (m_waiting.elapsed() >= kLongestWaitMs)
+        return;      // waited long enough: the running wait ends and saves
     m_timer.start(); // restarts: the write waits for a quiet 800 ms
 }
 

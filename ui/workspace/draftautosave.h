@@ -3,6 +3,7 @@
 #include "ui/workspace/core/draftrecord.h"
 #include "ui/workspace/core/studiostore.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -12,7 +13,9 @@
 
 namespace veilcast::workspace {
 
-// Keeps the working state as an automatic draft: a save 800 ms after the last change, nothing
+// Keeps the working state as an automatic draft: a save 800 ms after the last change (and never
+// later than a few seconds after the first unsaved one, so playback, whose moving position is a
+// change every few milliseconds, cannot put off the save of an edit made while playing), nothing
 // written before the user has answered the offer of the draft found at start, and the offer's
 // restore and discard. Lives on the interface thread; the store writes elsewhere.
 class DraftAutosave : public QObject
@@ -21,6 +24,8 @@ class DraftAutosave : public QObject
 
 public:
     static constexpr int kDebounceMs = 800;
+    // The longest a change waits for a quiet moment before the save runs anyway.
+    static constexpr int kLongestWaitMs = 4000;
 
     enum class SaveStatus { Idle, Saving, Saved };
 
@@ -70,6 +75,7 @@ private:
     Clock m_clock;
     DiagnosticLog m_log;
     QTimer m_timer;
+    QElapsedTimer m_waiting; // since the first change the running wait covers
     std::optional<DraftRecord> m_pendingDraft;
     bool m_showRestoreModal = false;
     bool m_decided = false;
