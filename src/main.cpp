@@ -28,6 +28,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 using namespace veilcast;
 
@@ -236,6 +239,10 @@ int main(int argc, char **argv)
         std::abort();
     }
 
+    // Reading the font configuration (a third of the work of building the window, all of it parsing
+    // fontconfig's files) runs on the other core while the display connection opens; the window's
+    // first text then finds it loaded. FcInit is thread-safe and does nothing the second time.
+    std::jthread fontConfiguration([] { FcInit(); });
     workspace::StudioApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(identity::kPackageName));
     QApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
@@ -252,6 +259,7 @@ int main(int argc, char **argv)
     workspace::StudioController controller(nullptr, &channel);
     controller.setDemoVideoPath(demoVideoPath());
     controller.startPersistence(*store, diagnostic);
+    fontConfiguration.join();
     workspace::MainWindow window(controller);
     // Uncaught errors go to the error log: an exception out of an event's handler at once, a crash
     // through the record its signal handler leaves for the next start.

@@ -44,9 +44,15 @@ TEST(CommandPalette, CommandsInOrderThenEveryCueDisabledOnesToo)
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
+    auto context = [](bool diskLinked, bool studioMode) {
+        PaletteContext made;
+        made.diskLinked = diskLinked;
+        made.studioMode = studioMode;
+        return made;
+    };
     const Case cases[] = {
-        {{false, false}, with({"toggle-mode"}), "Switch to Creator Studio Mode"},
-        {{true, true}, with({"save-companion-sidecar", "toggle-mode"}), "Switch to Play Movie Mode"},
+        {context(false, false), with({"toggle-mode"}), "Switch to Creator Studio Mode"},
+        {context(true, true), with({"save-companion-sidecar", "toggle-mode"}), "Switch to Play Movie Mode"},
     };
     for (const Case &c : cases) {
         const auto rows = paletteCommands(project(kCues), c.context);
@@ -60,6 +66,38 @@ TEST(CommandPalette, CommandsInOrderThenEveryCueDisabledOnesToo)
     const auto rows = ids(paletteCommands(project("[]"), bare));
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "export-players"), 0);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "about-modal"), 0);
+}
+
+TEST(CommandPalette, TheAssistantsActionsShowForTheSelectedCueWhereTheyApply)
+{
+    struct Case
+    {
+        const char *type;
+        bool cutsKnown;
+        std::vector<std::string> assistRows;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"skip", false, {}}, // no shots to widen to yet
+        {"skip", true, {"widen-to-shot"}},
+        {"video", false, {"track-motion"}},
+        {"audio", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.cutsKnown ? " with cuts" : " without cuts"));
+        PaletteContext context;
+        context.selectedCueType = c.type;
+        context.shotCutsKnown = c.cutsKnown;
+        const auto rows = ids(paletteCommands(project(kCues), context));
+        std::vector<std::string> assist;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(assist),
+                     [](const std::string &id) { return id == "widen-to-shot" || id == "track-motion"; });
+        EXPECT_EQ(assist, c.assistRows);
+        // They come after the fixed commands and before the cues.
+        if (!assist.empty()) {
+            EXPECT_EQ(*(std::find(rows.begin(), rows.end(), assist.front()) + 1), "cue-a");
+        }
+    }
 }
 
 TEST(CommandPalette, CueRowsNameLabelOrActionAndSeekToTheStart)

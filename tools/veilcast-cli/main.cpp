@@ -1,11 +1,12 @@
-// veilcast-cli: the studio's logic from the command line, one subcommand per area.
+// veilcast-cli-core: the studio's logic from the command line, one subcommand per area, started by
+// the veilcast-cli launcher.
 //
 // The commands over documents, subtitles and exports start in milliseconds. The media commands need
 // FFmpeg, SDL and Qt Gui (some 200 shared libraries to load), so they live in the companion
-// executable veilcast-cli-media, which this front end hands the command line to; the decoding
-// commands (frame, peaks) have a lighter companion, veilcast-cli-decode, with the decoding
-// libraries only.
+// executable veilcast-cli-media, which this core hands the command line to; the decoding commands
+// (frame, peaks) have a lighter companion, veilcast-cli-decode, with the decoding libraries only.
 #include "tools/veilcast-cli/cli.h"
+#include "tools/veilcast-cli/companion.h"
 #include "ui/model/identity.h"
 
 #include <cerrno>
@@ -57,20 +58,13 @@ void printHelp()
                 "the version\n");
 }
 
-// Replaces this process with the media companion, which sits beside this executable: the light
-// one of the decoding commands, or the one of every other media command.
+// Replaces this process with the media companion: the light one of the decoding commands, or the
+// one of every other media command (the launcher sends the decoding commands there directly).
 int handToMediaTool(char **argv)
 {
     const std::string_view name = argv[1];
-    const char *companion = name == "frame" || name == "peaks" ? "veilcast-cli-decode" : "veilcast-cli-media";
-    char self[PATH_MAX] = {};
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return cli::failure(std::string("Cannot find ") + companion + ": " + std::strerror(errno));
-    std::string path(self, static_cast<size_t>(length));
-    path = path.substr(0, path.rfind('/') + 1) + companion;
-    execv(path.c_str(), argv);
-    return cli::failure("Cannot start " + path + ": " + std::strerror(errno));
+    return cli::execCompanion(
+        name == "frame" || name == "peaks" ? "veilcast-cli-decode" : "veilcast-cli-media", argv);
 }
 
 } // namespace

@@ -89,9 +89,6 @@ VideoViewport::VideoViewport(QWidget *parent)
             m_callbacks.onDropFiles(files);
     };
 
-    m_boxToolbar = new BoxToolbar(this);
-    m_boxToolbar->hide();
-
     m_notice = new CodecNotice(this);
     m_notice->onDismiss = [this] {
         m_error.reset();
@@ -142,8 +139,20 @@ void VideoViewport::setCallbacks(Callbacks callbacks)
         else if (m_callbacks.onSelectCue)
             m_callbacks.onSelectCue(std::nullopt);
     };
-    m_boxToolbar->setCallbacks(std::move(toolbar));
+    m_boxToolbarCallbacks = toolbar;
+    if (m_boxToolbar)
+        m_boxToolbar->setCallbacks(std::move(toolbar));
     updateBoxToolbar();
+}
+
+BoxToolbar *VideoViewport::boxToolbar()
+{
+    if (!m_boxToolbar) {
+        m_boxToolbar = new BoxToolbar(this);
+        m_boxToolbar->hide();
+        m_boxToolbar->setCallbacks(m_boxToolbarCallbacks);
+    }
+    return m_boxToolbar;
 }
 
 void VideoViewport::setVideoSource(const QString &source)
@@ -363,13 +372,14 @@ void VideoViewport::updateBoxToolbar()
             }
     if (!studioMode() || !showingVideo() || m_picture.isEmpty() || !selected || selected->type() != "video"
         || !selected->hasBox()) {
-        m_boxToolbar->hide();
+        if (m_boxToolbar)
+            m_boxToolbar->hide();
         return;
     }
     // The box as the picture on screen shows it, so the toolbar travels with the drawn mask.
     const double timeMs = pictureTimeMs();
     const model::MaskBox box = model::getBoxAtTime(*selected, timeMs);
-    m_boxToolbar->setState(*selected, box, timeMs);
+    boxToolbar()->setState(*selected, box, timeMs);
     const ToolbarPlacement placement = boxToolbarPlacement(box, m_picture.width(), m_picture.height());
     const QSize size = m_boxToolbar->sizeHint();
     const double top = placement.below ? placement.edgeY : placement.edgeY - size.height();

@@ -51,6 +51,14 @@ std::vector<PaletteCommand> paletteCommands(const model::Project &project, const
         rows.push_back({"about-modal", "About Veilcast & Developer",
                         "App overview, author credits, tech stack & system diagnostics", "\u2139",
                         "Navigation"});
+    if (context.selectedCueType == "skip" && context.shotCutsKnown)
+        rows.push_back({"widen-to-shot", "Widen Selected Skip to Its Shot",
+                        "Stretch the skip over the shot the playhead is in, cut to cut", "\u2194",
+                        "Actions"});
+    if (context.selectedCueType == "video")
+        rows.push_back({"track-motion", "Track Motion of Selected Region",
+                        "Follow the box from the playhead to the cue's end and write its keyframes", "\u25CE",
+                        "Actions"});
     for (const model::Cue &cue : project.cues())
         rows.push_back(
             {"cue-" + cue.id(), cueRowTitle(cue), cueRowSubtitle(cue), "\u23F1", "Cues", cue.startMs()});

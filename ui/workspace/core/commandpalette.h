@@ -29,9 +29,15 @@ struct PaletteContext
     bool studioMode = false; // the mode is "studio"
     bool hasPlayerExport = true;
     bool hasAbout = true;
+    // The assistants' actions on the selected cue, for the keyboard (the inspector's panel of
+    // more actions is for the pointer): its type ("" when none is selected), and whether the
+    // film's shot cuts are known.
+    std::string selectedCueType;
+    bool shotCutsKnown = false;
 };
 
-// The commands in their fixed order, then one row per cue of the Project (disabled ones too).
+// The commands in their fixed order, the assistants' actions on the selected cue where they apply,
+// then one row per cue of the Project (disabled ones too).
 std::vector<PaletteCommand> paletteCommands(const model::Project &project, const PaletteContext &context);
 
 // The rows whose title or subtitle holds the query, compared in lower case after trimming; an

@@ -194,6 +194,9 @@ std::vector<PaletteCommand> StudioDialogHost::paletteRows() const
     PaletteContext context;
     context.diskLinked = !m_controller.diskVideoPath().isEmpty();
     context.studioMode = m_controller.settings().mode == "studio";
+    if (const model::Cue *selected = m_controller.selectedCue())
+        context.selectedCueType = selected->type();
+    context.shotCutsKnown = !m_controller.shotCuts().empty();
     return paletteCommands(m_controller.project(), context);
 }
 
@@ -207,6 +210,10 @@ void StudioDialogHost::runPaletteRow(const PaletteCommand &row)
         m_controller.trackEvent("mode_toggled", {{"mode", m_controller.settings().mode}});
     } else if (id == "ai-scanner")
         m_controller.openDialog(StudioDialog::ProfanityScanner);
+    else if (id == "widen-to-shot" && m_controller.selectedCueId())
+        m_controller.onWidenToShot(*m_controller.selectedCueId());
+    else if (id == "track-motion" && m_controller.selectedCueId())
+        m_controller.onTrackMotion(*m_controller.selectedCueId());
     else if (id == "ffmpeg-export")
         m_controller.openDialog(StudioDialog::Ffmpeg);
     else if (id == "export-json") {
