@@ -560,13 +560,30 @@ void VideoViewport::paintEvent(QPaintEvent *)
         return;
     const media::VideoFramePtr frame = m_frame;
     if (frame && frame->width > 0 && frame->height > 0) {
-        // Drawn straight from the decoded frame, filtered while it is scaled into the window: no
-        // picture-sized copy is made on the interface thread for every new frame, which took
-        // twice the processor time of drawing this way (bench/playback/viewportdraw_bench).
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(m_picture), frameImage(*frame));
-        painter.restore();
+        const qreal ratio = devicePixelRatioF();
+        const QSize device = (QSizeF(m_picture.size()) * ratio).toSize();
+        if (device.width() * 2 >= frame->width && device.height() * 2 >= frame->height) {
+            // Drawn straight from the decoded frame, filtered while it is scaled into the window:
+            // no picture-sized copy is made on the interface thread for every new frame, which
+            // took twice the processor time of drawing this way (bench/playback/viewportdraw_bench).
+            m_scaledFrame = QImage();
+            m_scaledFor.reset();
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(m_picture), frameImage(*frame));
+            painter.restore();
+        } else {
+            // Below half size the filter of a scaled drawing reads only a few of the pixels each
+            // one on screen covers (fine detail would shimmer): the picture is averaged down into
+            // an image of its own, once per frame and size.
+            if (m_scaledFor != frame || m_scaledFrame.size() != device) {
+                m_scaledFrame
+                    = frameImage(*frame).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_scaledFrame.setDevicePixelRatio(ratio);
+                m_scaledFor = frame;
+            }
+            painter.drawImage(m_picture.topLeft(), m_scaledFrame);
+        }
         if (!m_paintedFrame) {
             m_paintedFrame = true;
             Q_EMIT firstFramePainted();

@@ -156,6 +156,8 @@ private:
 
     QRect m_picture;
     QImage m_overlay;
+    QImage m_scaledFrame;             // a picture shown below half its size, averaged down
+    media::VideoFramePtr m_scaledFor; // the frame it was made from
     MaskPainter m_maskPainter;
     BoxEditor m_editor;
     bool m_compare = false;
