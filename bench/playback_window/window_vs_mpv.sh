@@ -47,6 +47,8 @@ echo "== Launch (5 runs each, medians)"
 paints=()
 frames=()
 mpvs=()
+bares=()
+bare="$build/bench/playback_window/bare_qt_window"
 for run in 1 2 3 4 5; do
     log="$work/trace-$run"
     start=$(now_ms)
@@ -63,8 +65,16 @@ for run in 1 2 3 4 5; do
     start=$(now_ms)
     mpv --no-config --vo=x11 --ao=null --frames=1 "$media" >/dev/null 2>&1
     mpvs+=($(( $(now_ms) - start )))
+    if [[ -x "$bare" ]]; then
+        start=$(now_ms)
+        "$bare" 2>"$log-bare"
+        bares+=($(( $(awk '/first-paint/ {print $3}' "$log-bare") - start )))
+    fi
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "studio   first paint:  $(median "${paints[@]}") ms   (runs: ${paints[*]}; goal: within 150 ms)"
 echo "studio   first frame:  $(median "${frames[@]}") ms   (runs: ${frames[*]})"
 echo "mpv      --frames=1:   $(median "${mpvs[@]}") ms   (runs: ${mpvs[*]}; the studio's first frame should be no later)"
+if ((${#bares[@]})); then
+    echo "bare Qt  first paint:  $(median "${bares[@]}") ms   (runs: ${bares[*]}; an empty Qt Widgets window: the floor here)"
+fi

@@ -89,9 +89,6 @@ VideoViewport::VideoViewport(QWidget *parent)
             m_callbacks.onDropFiles(files);
     };
 
-    m_boxToolbar = new BoxToolbar(this);
-    m_boxToolbar->hide();
-
     m_notice = new CodecNotice(this);
     m_notice->onDismiss = [this] {
         m_error.reset();
@@ -142,8 +139,20 @@ void VideoViewport::setCallbacks(Callbacks callbacks)
         else if (m_callbacks.onSelectCue)
             m_callbacks.onSelectCue(std::nullopt);
     };
-    m_boxToolbar->setCallbacks(std::move(toolbar));
+    m_boxToolbarCallbacks = toolbar;
+    if (m_boxToolbar)
+        m_boxToolbar->setCallbacks(std::move(toolbar));
     updateBoxToolbar();
+}
+
+BoxToolbar *VideoViewport::boxToolbar()
+{
+    if (!m_boxToolbar) {
+        m_boxToolbar = new BoxToolbar(this);
+        m_boxToolbar->hide();
+        m_boxToolbar->setCallbacks(m_boxToolbarCallbacks);
+    }
+    return m_boxToolbar;
 }
 
 void VideoViewport::setVideoSource(const QString &source)
@@ -363,13 +372,14 @@ void VideoViewport::updateBoxToolbar()
             }
     if (!studioMode() || !showingVideo() || m_picture.isEmpty() || !selected || selected->type() != "video"
         || !selected->hasBox()) {
-        m_boxToolbar->hide();
+        if (m_boxToolbar)
+            m_boxToolbar->hide();
         return;
     }
     // The box as the picture on screen shows it, so the toolbar travels with the drawn mask.
     const double timeMs = pictureTimeMs();
     const model::MaskBox box = model::getBoxAtTime(*selected, timeMs);
-    m_boxToolbar->setState(*selected, box, timeMs);
+    boxToolbar()->setState(*selected, box, timeMs);
     const ToolbarPlacement placement = boxToolbarPlacement(box, m_picture.width(), m_picture.height());
     const QSize size = m_boxToolbar->sizeHint();
     const double top = placement.below ? placement.edgeY : placement.edgeY - size.height();
@@ -550,13 +560,30 @@ void VideoViewport::paintEvent(QPaintEvent *)
         return;
     const media::VideoFramePtr frame = m_frame;
     if (frame && frame->width > 0 && frame->height > 0) {
-        // Drawn straight from the decoded frame, filtered while it is scaled into the window: no
-        // picture-sized copy is made on the interface thread for every new frame, which took
-        // twice the processor time of drawing this way (bench/playback/viewportdraw_bench).
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(m_picture), frameImage(*frame));
-        painter.restore();
+        const qreal ratio = devicePixelRatioF();
+        const QSize device = (QSizeF(m_picture.size()) * ratio).toSize();
+        if (device.width() * 2 >= frame->width && device.height() * 2 >= frame->height) {
+            // Drawn straight from the decoded frame, filtered while it is scaled into the window:
+            // no picture-sized copy is made on the interface thread for every new frame, which
+            // took twice the processor time of drawing this way (bench/playback/viewportdraw_bench).
+            m_scaledFrame = QImage();
+            m_scaledFor.reset();
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(m_picture), frameImage(*frame));
+            painter.restore();
+        } else {
+            // Below half size the filter of a scaled drawing reads only a few of the pixels each
+            // one on screen covers (fine detail would shimmer): the picture is averaged down into
+            // an image of its own, once per frame and size.
+            if (m_scaledFor != frame || m_scaledFrame.size() != device) {
+                m_scaledFrame
+                    = frameImage(*frame).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_scaledFrame.setDevicePixelRatio(ratio);
+                m_scaledFor = frame;
+            }
+            painter.drawImage(m_picture.topLeft(), m_scaledFrame);
+        }
         if (!m_paintedFrame) {
             m_paintedFrame = true;
             Q_EMIT firstFramePainted();

@@ -7,6 +7,7 @@
 #include "ui/playback/overlays/playererror.h"
 #include "ui/playback/overlays/subtitlestyle.h"
 #include "ui/playback/overlays/viewportsubtitle.h"
+#include "ui/playback/widgets/boxtoolbar.h"
 #include "ui/playback/widgets/maskpainter.h"
 #include "ui/playback/widgets/videodropzone.h"
 
@@ -24,7 +25,6 @@ class QPushButton;
 
 namespace veilcast::playback {
 
-class BoxToolbar;
 class CodecNotice;
 class PlaybackOverlays;
 
@@ -106,7 +106,9 @@ public:
     CodecNotice *codecNotice() const { return m_notice; }
     QPushButton *compareToggle() const { return m_compareToggle; }
     QLabel *studioHint() const { return m_hint; }
-    BoxToolbar *boxToolbar() const { return m_boxToolbar; }
+    // Made the first time it is needed: most sessions start without a box to edit, and the toolbar
+    // is a fifth of the work of building the window.
+    BoxToolbar *boxToolbar();
 
 Q_SIGNALS:
     // Once each: the first time the viewport is painted, and the first time with a video frame.
@@ -154,6 +156,8 @@ private:
 
     QRect m_picture;
     QImage m_overlay;
+    QImage m_scaledFrame;             // a picture shown below half its size, averaged down
+    media::VideoFramePtr m_scaledFor; // the frame it was made from
     MaskPainter m_maskPainter;
     BoxEditor m_editor;
     bool m_compare = false;
@@ -171,7 +175,8 @@ private:
     CodecNotice *m_notice = nullptr;
     QPushButton *m_compareToggle = nullptr;
     QLabel *m_hint = nullptr;
-    BoxToolbar *m_boxToolbar = nullptr;
+    BoxToolbar *m_boxToolbar = nullptr; // Qt child, once made
+    BoxToolbar::Callbacks m_boxToolbarCallbacks;
 };
 
 } // namespace veilcast::playback
