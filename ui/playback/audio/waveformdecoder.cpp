@@ -413,13 +413,13 @@ Result<std::size_t> decodeInParts(const std::string &path, std::stop_token stop,
     const std::int64_t middle = stated / 2;
     // Where the container's index lists every packet the second half reads through it (one index
     // in memory, as for a single pass); otherwise it opens the file on its own.
+    // A companion that cannot be made leaves the second half unread, like a second reader that
+    // cannot open the file: the first reader then goes on alone.
     auto shared = first.companion(path, halves.get_token());
-    if (!shared)
-        return Error{shared.error()};
     Status second = fail("not run");
     std::jthread worker([&] {
-        auto reader = shared.value() ? Result(std::move(shared).value())
-                                     : AudioStreamReader::open(path, halves.get_token(), channels);
+        auto reader = !shared || shared.value() ? std::move(shared)
+                                                : AudioStreamReader::open(path, halves.get_token(), channels);
         if (!reader) {
             second = Error{reader.error()};
             return;

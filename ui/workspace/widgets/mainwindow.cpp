@@ -85,8 +85,8 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
         m_controller.onSetTimelineHeight(height);
     };
     column->addWidget(m_divider);
-    m_timeline = new timeline::Timeline(&m_controller.keyValueStore(), area);
-    column->addWidget(m_timeline);
+    m_column = column;
+    m_timelineSlot = column->count();
 
     m_transport = new playback::TransportBar(area);
     column->addWidget(m_transport);
@@ -123,7 +123,6 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     });
     bindInspector(controller, *m_inspector);
     bindToasts(controller, *m_toasts);
-    bindTimeline(controller, *m_timeline);
     bindDraftOffer(controller, *this);
     bindAutosaveStatus(controller, *m_studioBar);
     bindUnsavedWork(controller, *this);
@@ -198,11 +197,23 @@ void MainWindow::applyLayout()
     m_visibilityButton->setText(QString::fromStdString(layout.visibilityButtonText()));
     m_visibilityButton->adjustSize();
     m_transport->setVisible(layout.showsTransport());
-    const bool timeline = layout.showsTimeline(mode);
-    m_divider->setVisible(timeline);
-    m_timeline->setVisible(timeline);
-    m_timeline->setFixedHeight(layout.timelineHeight);
+    const bool shown = layout.showsTimeline(mode);
+    m_divider->setVisible(shown);
+    if (shown || m_timeline) {
+        timeline()->setVisible(shown);
+        m_timeline->setFixedHeight(layout.timelineHeight);
+    }
     placeOverlays();
+}
+
+timeline::Timeline *MainWindow::timeline()
+{
+    if (!m_timeline) {
+        m_timeline = new timeline::Timeline(&m_controller.keyValueStore(), centralWidget());
+        m_column->insertWidget(m_timelineSlot, m_timeline);
+        bindTimeline(m_controller, *m_timeline);
+    }
+    return m_timeline;
 }
 
 void MainWindow::placeOverlays()

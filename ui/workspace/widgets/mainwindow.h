@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace veilcast::playback {
 class CueInspector;
@@ -52,7 +53,8 @@ public:
     playback::VideoViewport *viewport() const { return m_viewport; }
     playback::TransportBar *transport() const { return m_transport; }
     playback::CueInspector *inspector() const { return m_inspector; }
-    timeline::Timeline *timeline() const { return m_timeline; }
+    // Made the first time the layout shows it: a film opened to be watched starts without it.
+    timeline::Timeline *timeline();
     StudioMenuBar *studioMenuBar() const { return m_studioBar; }
     ToolsMenu *toolsMenu() const { return m_tools; }
     StudioDialogHost *dialogHost() const { return m_dialogHost; }
@@ -86,7 +88,9 @@ private:
     playback::VideoViewport *m_viewport = nullptr;
     playback::CueInspector *m_inspector = nullptr;
     TimelineDivider *m_divider = nullptr;
-    timeline::Timeline *m_timeline = nullptr;
+    timeline::Timeline *m_timeline = nullptr; // Qt child, once made
+    QVBoxLayout *m_column = nullptr;          // the studio area's column, where it goes
+    int m_timelineSlot = 0;
     playback::TransportBar *m_transport = nullptr;
     QPushButton *m_visibilityButton = nullptr;
     ToolsMenu *m_tools = nullptr;
