@@ -740,11 +740,13 @@ void Player::Core::presentMain()
         // A picture that has lost half its time on screen, or whose successor is due as well, can
         // no longer be shown on time: it is dropped and counted. Only when pictures keep coming
         // late for a long stretch (a machine too slow for the film) is one shown anyway now and
-        // then, so the picture does not stand still.
-        const bool nextDue = m_frames.size() > 1 && m_frames[1].frame->timeSeconds <= clock;
+        // then, so the picture does not stand still. Judged by the clock of this moment, just
+        // before the picture goes up: the sound may have moved it on since the wait ended.
+        const double clockNow = m_shared.clock.get();
+        const bool nextDue = m_frames.size() > 1 && m_frames[1].frame->timeSeconds <= clockNow;
         const double span = m_frames.size() > 1 ? m_frames[1].frame->timeSeconds - due
                                                 : 1.0 / (m_file->frameRate > 0 ? m_file->frameRate : 30);
-        const bool late = nextDue || clock - due > span / 2;
+        const bool late = nextDue || clockNow - due > span / 2;
         if (late && (nextDue || Clock::now() - lastShown < kLongestStill)) {
             m_frames.pop_front();
             m_shared.droppedFrames.fetch_add(1, std::memory_order_relaxed);
@@ -756,7 +758,7 @@ void Player::Core::presentMain()
         lastShown = Clock::now();
         m_shared.setFrame(shown);
         m_shared.shownFrames.fetch_add(1, std::memory_order_relaxed);
-        m_shared.reportSync(shown->timeSeconds, m_shared.clock.get());
+        m_shared.reportSync(shown->timeSeconds, clockNow);
         m_framesChanged.notify_all();
     }
 }
