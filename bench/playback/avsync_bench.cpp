@@ -36,14 +36,23 @@ int main(int argc, char **argv)
     });
 
     // Like the studio's sound device, the stand-in holds the block it was last given while it
-    // asks for the next (a late ask is then no gap in the sound), and says so.
+    // asks for the next (an ask late by less than a block is then no gap in the sound), and says
+    // so. An ask later than that is an underrun: the device has played out what it held and, as
+    // a real one does, goes on from that ask rather than catching up with asks in a row.
     constexpr std::size_t kBlock = 1024;
+    const auto blockDuration = std::chrono::nanoseconds(kBlock * 1'000'000'000LL / kOutputRate);
     player.setOutputLatency(static_cast<double>(kBlock) / kOutputRate);
     std::atomic<bool> stop{false};
+    std::atomic<int> underruns{0};
     std::thread device([&] {
         std::vector<float> block(kBlock * 2);
         auto next = std::chrono::steady_clock::now();
         while (!stop) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - next > blockDuration) {
+                next = now;
+                ++underruns;
+            }
             // A pull ends where a written chunk of sound ends: pull on for the rest of the block.
             SoundRun run;
             for (std::size_t got = 0; got < kBlock;) {
@@ -53,7 +62,7 @@ int main(int argc, char **argv)
                     break;
                 got += more;
             }
-            next += std::chrono::nanoseconds(kBlock * 1'000'000'000LL / kOutputRate);
+            next += blockDuration;
             std::this_thread::sleep_until(next);
         }
     });
@@ -123,6 +132,7 @@ int main(int argc, char **argv)
     std::printf(
         "sync error (picture time - audio clock): mean %.2f ms, mean |error| %.2f ms, max |error| %.2f ms\n",
         counted ? sum / counted * 1000 : 0, counted ? sumAbs / counted * 1000 : 0, worst * 1000);
+    std::printf("stand-in device asks later than the block it held (underruns): %d\n", underruns.load());
     std::printf("99th percentile |error| %.2f ms; pictures more than 10 ms off: %ld\n", p99 * 1000,
                 static_cast<long>(over10));
     return 0;

@@ -2,6 +2,7 @@
 // its pool of reusable buffers, against the same conversion into a fresh, zero-filled buffer per
 // picture (how frames were made before the pool). The player keeps a few frames in flight, so
 // both keep the last four alive, as its frame ring and the view on screen do.
+#include "bench/playback/decodedpicture.h"
 #include "ui/playback/engine/frameconverter.h"
 
 #include <benchmark/benchmark.h>
@@ -15,31 +16,10 @@ namespace {
 
 constexpr std::size_t kInFlight = 4;
 
-// A decoded-looking BT.709 picture: gradients, so the conversion does real work.
-FramePtr picture(int width, int height)
-{
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = width;
-    frame->height = height;
-    frame->colorspace = AVCOL_SPC_BT709;
-    frame->color_range = AVCOL_RANGE_MPEG;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return nullptr;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane ? height / 2 : height;
-        const int columns = plane ? width / 2 : width;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x)
-                frame->data[plane][y * frame->linesize[plane] + x]
-                    = static_cast<std::uint8_t>(16 + (x + y * plane) % 220);
-    }
-    return frame;
-}
-
 void pooled(benchmark::State &state)
 {
-    const FramePtr source = picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const FramePtr source
+        = bench::decodedPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     FrameConverter converter;
     std::deque<VideoFramePtr> inFlight;
     double time = 0;
@@ -55,7 +35,7 @@ void fresh(benchmark::State &state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const FramePtr source = picture(width, height);
+    const FramePtr source = bench::decodedPicture(width, height);
     // The scaler the converter makes for this picture, so only the buffers differ.
     SwsPtr sws(sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGRA, SWS_POINT,
                               nullptr, nullptr, nullptr));

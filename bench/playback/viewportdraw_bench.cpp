@@ -5,6 +5,7 @@
 // (`scaleWhileDrawing`), and drawing a frame that already has the picture's size (`drawSized`).
 // Beside them the decoding thread's side: the converter turning a decoded picture into a frame at
 // full size (as today) or straight at the picture's size (`convertFull`, `convertSized`).
+#include "bench/playback/decodedpicture.h"
 #include "ui/playback/engine/frameconverter.h"
 
 #include <QImage>
@@ -21,26 +22,9 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// A decoded-looking BT.709 picture: gradients, so the conversion and the filters do real work.
 FramePtr decoded()
 {
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = kWidth;
-    frame->height = kHeight;
-    frame->colorspace = AVCOL_SPC_BT709;
-    frame->color_range = AVCOL_RANGE_MPEG;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return nullptr;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane ? kHeight / 2 : kHeight;
-        const int columns = plane ? kWidth / 2 : kWidth;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x)
-                frame->data[plane][y * frame->linesize[plane] + x]
-                    = static_cast<std::uint8_t>(16 + (x + y * (plane + 1)) % 220);
-    }
-    return frame;
+    return bench::decodedPicture(kWidth, kHeight);
 }
 
 QImage imageOf(const VideoFrame &frame)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Side by side, in one run: the studio window against mpv on the same 60 s 1080p H.264 file,
 # both under one virtual X display and without a sound device.
-#   1. CPU while playing: user+system time over a steady 20 s stretch (after 5 s of start-up).
+#   1. CPU while playing: user+system time over a steady 20 s stretch (after 5 s of start-up), and
+#      the resident memory at its end.
 #   2. Launch: time from starting the process to the window's first paint and to the first
 #      video frame on screen (the studio reports both), against the whole run of
 #      `mpv --no-config --vo=x11 --frames=1` (start, first frame shown, exit).
@@ -27,11 +28,15 @@ measure_cpu() { # name, command...
     sleep 20
     local after
     after=$(cpu_ticks "$pid")
+    local resident peak
+    resident=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status")
+    peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$pid/status")
     # SIGKILL: SDL turns SIGTERM into a quit event the studio never reads.
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     awk -v a="$after" -v b="$before" -v hz="$ticks_per_second" -v n="$name" \
         'BEGIN { printf "%-8s CPU while playing: %.1f %% of one core\n", n, (a - b) / hz / 20 * 100 }'
+    printf '%-8s memory after 25 s of playing: %s MiB resident, %s MiB at the peak\n' "$name" "$resident" "$peak"
     echo "$(( after - before ))" >"$work/cpu-$name"
 }
 

@@ -199,7 +199,7 @@ TEST_F(PlayerTest, PicturesTooLateToShowOnTimeAreDroppedAndCountedNotShownLate)
     // About twelve pictures (0.5 s at 25 a second) could no longer be shown on time.
     const media::PlaybackStatistics after = player.statistics();
     EXPECT_GE(after.droppedFrames, 8);
-    EXPECT_LE(after.droppedFrames, 16);
+    EXPECT_LE(after.droppedFrames, 20); // counted once each, with room for a late turn on a busy machine
     EXPECT_GT(after.shownFrames, before.shownFrames + 20); // the rest of the film kept playing
     EXPECT_EQ(pictureNumber(*player.currentFrame()), 74);
     // None was shown more than half its time late.

@@ -26,22 +26,6 @@ double regionDeviation(const QImage &image, const QRect &area)
     return std::sqrt(squares / n - (sum / n) * (sum / n));
 }
 
-// Fixed noise of any size; each channel's values spread with a deviation of about 74.
-veilcast::media::VideoFramePtr noiseOfSize(int width, int height)
-{
-    auto frame = std::make_shared<veilcast::media::VideoFrame>();
-    frame->width = width;
-    frame->height = height;
-    frame->stride = width * 4;
-    frame->pixels.resize(static_cast<size_t>(frame->stride) * height);
-    std::uint32_t state = 777;
-    for (auto &byte : frame->pixels) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<std::uint8_t>(state >> 24);
-    }
-    return frame;
-}
-
 TEST(ViewportRender, APictureShownSmallIsAveragedOverAllThePixelsItCovers)
 {
     // Each pixel on screen covers n x n pixels of noise: averaged over all of them the values
@@ -56,7 +40,7 @@ TEST(ViewportRender, APictureShownSmallIsAveragedOverAllThePixelsItCovers)
         ViewportHarness harness({}, "movie");
         harness.viewport.resize(320, 180);
         harness.viewport.setVideoSize(c.frameWidth, c.frameWidth * 9 / 16);
-        harness.frame = noiseOfSize(c.frameWidth, c.frameWidth * 9 / 16);
+        harness.frame = noisePicture(c.frameWidth, c.frameWidth * 9 / 16);
         harness.viewport.refreshFrame();
         const QImage shot = harness.shot();
         ASSERT_EQ(harness.viewport.pictureRect(), QRect(0, 0, 320, 180));

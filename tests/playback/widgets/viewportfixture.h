@@ -18,14 +18,15 @@ inline model::Cue cueFrom(const std::string &json)
     return model::Cue(model::Json::parse(json));
 }
 
-// A 320 x 180 picture of fixed noise: smoothing and cell structure both show in it.
-inline media::VideoFramePtr noisePicture()
+// A picture of fixed noise (320 x 180 unless told): smoothing and cell structure both show in it;
+// each channel's values spread with a deviation of about 74.
+inline media::VideoFramePtr noisePicture(int width = 320, int height = 180)
 {
     auto frame = std::make_shared<media::VideoFrame>();
-    frame->width = 320;
-    frame->height = 180;
-    frame->stride = 320 * 4;
-    frame->pixels.resize(static_cast<size_t>(frame->stride) * 180);
+    frame->width = width;
+    frame->height = height;
+    frame->stride = width * 4;
+    frame->pixels.resize(static_cast<size_t>(frame->stride) * height);
     std::uint32_t state = 12345;
     for (size_t i = 0; i < frame->pixels.size(); ++i) {
         state = state * 1664525u + 1013904223u;

@@ -6,6 +6,7 @@
 #include "ui/playback/engine/frameconverter.h"
 #include "ui/playback/engine/samplecut.h"
 #include "ui/playback/engine/skipwatch.h"
+#include "ui/playback/engine/timelyturns.h"
 
 #include <algorithm>
 #include <chrono>
@@ -614,6 +615,10 @@ void Player::Core::finishPlayback()
 void Player::Core::presentMain()
 {
     using Clock = std::chrono::steady_clock;
+    // The presenter sleeps until a picture is due and then only hands it over: where the system
+    // allows, it wakes ahead of other work, so a busy machine does not make pictures late (on a
+    // machine with one core kept busy, its late turns were the last spikes of up to 15 ms).
+    requestTimelyTurns();
     auto lastPosition = Clock::now();
     bool readyPosted = false;
     double lastReported = 0;
