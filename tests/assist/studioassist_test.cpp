@@ -34,6 +34,18 @@ protected:
         if (!ffmpegAvailable())
             VEILCAST_PEER_MISSING("ffmpeg is not installed");
     }
+    // The clip made by ffmpeg in the test's folder; empty (with the failure recorded) when it could
+    // not be made.
+    std::string makeClip(const char *name, const QStringList &args)
+    {
+        const std::string path = (m_dir.path() / name).string();
+        std::string error;
+        if (runFfmpeg(args + QStringList{QString::fromStdString(path)}, &error))
+            return path;
+        ADD_FAILURE() << error;
+        return {};
+    }
+
     TempDir m_dir;
 };
 
@@ -42,9 +54,8 @@ protected:
 TEST_F(StudioAssist, ShotCutsAreFoundAfterOpeningKeptInTheStoreAndWidenASkipInOneStep)
 {
     const ShotsClip clip = shotsClip();
-    const std::string path = (m_dir.path() / "shots.mp4").string();
-    std::string error;
-    ASSERT_TRUE(runFfmpeg(clip.ffmpegArgs + QStringList{QString::fromStdString(path)}, &error)) << error;
+    const std::string path = makeClip("shots.mp4", clip.ffmpegArgs);
+    ASSERT_FALSE(path.empty());
     auto store = StudioStore::inMemory();
 
     auto owned = std::make_unique<FakePlayback>();
@@ -87,9 +98,8 @@ TEST_F(StudioAssist, ShotCutsAreFoundAfterOpeningKeptInTheStoreAndWidenASkipInOn
 TEST_F(StudioAssist, TrackingMotionWritesTheKeyframesAsOneUndoStep)
 {
     const ObjectClip clip;
-    const std::string path = (m_dir.path() / "object.mp4").string();
-    std::string error;
-    ASSERT_TRUE(runFfmpeg(clip.ffmpegArgs() + QStringList{QString::fromStdString(path)}, &error)) << error;
+    const std::string path = makeClip("object.mp4", clip.ffmpegArgs());
+    ASSERT_FALSE(path.empty());
 
     auto owned = std::make_unique<FakePlayback>();
     FakePlayback &fake = *owned;
@@ -134,9 +144,8 @@ TEST_F(StudioAssist, TrackingMotionWritesTheKeyframesAsOneUndoStep)
 TEST_F(StudioAssist, TheShotCutSearchShowsItsProgressAndStopsWithoutMarks)
 {
     const ShotsClip clip = shotsClip();
-    const std::string path = (m_dir.path() / "shots.mp4").string();
-    std::string error;
-    ASSERT_TRUE(runFfmpeg(clip.ffmpegArgs + QStringList{QString::fromStdString(path)}, &error)) << error;
+    const std::string path = makeClip("shots.mp4", clip.ffmpegArgs);
+    ASSERT_FALSE(path.empty());
 
     StudioEngine engine;
     StudioController controller(std::make_unique<FakePlayback>());

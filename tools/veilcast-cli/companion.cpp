@@ -10,10 +10,15 @@
 
 namespace veilcast::cli {
 
-const char *companionFor(const char *command)
+bool isDecodingCommand(const char *command)
 {
     const std::string_view name = command ? command : "";
-    return name == "frame" || name == "peaks" ? "veilcast-cli-decode" : "veilcast-cli-core";
+    return name == "frame" || name == "peaks";
+}
+
+const char *companionFor(const char *command)
+{
+    return isDecodingCommand(command) ? "veilcast-cli-decode" : "veilcast-cli-core";
 }
 
 int execCompanion(const char *companion, char **argv)

@@ -5,6 +5,9 @@
 // companion (everything else that needs FFmpeg, SDL or Qt Gui). Each loads only its own libraries.
 namespace veilcast::cli {
 
+// Whether `command` runs in the light decoding companion (frame, peaks).
+bool isDecodingCommand(const char *command);
+
 // The executable that runs `command` when the launcher hands it on.
 const char *companionFor(const char *command);
 

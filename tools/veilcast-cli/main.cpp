@@ -9,12 +9,8 @@
 #include "tools/veilcast-cli/companion.h"
 #include "ui/model/identity.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 using namespace veilcast;
 
@@ -62,9 +58,8 @@ void printHelp()
 // one of every other media command (the launcher sends the decoding commands there directly).
 int handToMediaTool(char **argv)
 {
-    const std::string_view name = argv[1];
-    return cli::execCompanion(
-        name == "frame" || name == "peaks" ? "veilcast-cli-decode" : "veilcast-cli-media", argv);
+    return cli::execCompanion(cli::isDecodingCommand(argv[1]) ? "veilcast-cli-decode" : "veilcast-cli-media",
+                              argv);
 }
 
 } // namespace

@@ -26,6 +26,15 @@ std::string shotCutsKey(const QString &path)
 constexpr std::size_t kShotCutsKept = 200;
 const std::string kShotCutsIndexKey = "veilcast_shot_cuts_index_v1";
 
+// A worker's share done, handed to `owner`'s thread, where `take` reads it.
+MediaEngine::Progress postedTo(QObject *owner, std::function<void(double)> take)
+{
+    return [owner, take = std::move(take)](double done) {
+        QMetaObject::invokeMethod(
+            owner, [take, done] { take(done); }, Qt::QueuedConnection);
+    };
+}
+
 void touchShotCuts(KeyValueStore &store, const std::string &key)
 {
     const assist::ShotCutsIndex index
@@ -68,17 +77,12 @@ void StudioController::startShotCuts(const QString &path, bool decode)
     setShotCutsScanning(true);
     m_shotCutsWorker.start([this, engine = m_engine, request, file = path.toStdString(), key, size,
                             modified](std::stop_token stop) {
-        auto progress = [this, request](double done) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, request, done] {
-                    if (request == m_shotCutsRequest && m_shotCutsScanning) {
-                        m_shotCutsDone = done;
-                        Q_EMIT assistActivityChanged();
-                    }
-                },
-                Qt::QueuedConnection);
-        };
+        auto progress = postedTo(this, [this, request](double done) {
+            if (request == m_shotCutsRequest && m_shotCutsScanning) {
+                m_shotCutsDone = done;
+                Q_EMIT assistActivityChanged();
+            }
+        });
         auto cuts = engine->scanShotCuts(file, stop, progress);
         if (!cuts && cuts.error() == assist::kCancelled)
             return; // stopped: whoever stopped it has moved on
@@ -178,17 +182,12 @@ void StudioController::onTrackMotion(const std::string &cueId)
                   }});
     m_trackingWorker.start([this, engine = m_engine, request, cueId, file = m_mediaSource.toStdString(), box,
                             at, to](std::stop_token stop) {
-        auto progress = [this, request](double done) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, request, done] {
-                    if (request == m_trackingRequest) {
-                        m_trackingDone = done;
-                        Q_EMIT assistActivityChanged();
-                    }
-                },
-                Qt::QueuedConnection);
-        };
+        auto progress = postedTo(this, [this, request](double done) {
+            if (request == m_trackingRequest) {
+                m_trackingDone = done;
+                Q_EMIT assistActivityChanged();
+            }
+        });
         auto tracked = engine->trackRegion(file, box, at, to, stop, progress);
         if (!tracked && tracked.error() == assist::kCancelled)
             return;
