@@ -659,17 +659,18 @@ void VideoViewport::paintEvent(QPaintEvent *)
         painter.fillRect(m_picture, Qt::black);
     }
 
-    // The overlay surface always matches the picture's size on screen, so mask geometry is in
-    // display pixels.
-    if (m_overlay.size() != m_picture.size()) {
-        m_overlay = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
-        m_overlay.fill(Qt::transparent);
-    }
     // With no active video cue and nothing being drawn the overlay would be empty: skip it, so
-    // plain playback costs no more than the picture.
+    // plain playback costs no more than the picture (and a window that shows no masks never makes
+    // the picture-sized surface at all).
     const bool overlayInUse = (frame && masksActiveAt(*m_plan, model::mediaUsFromMs(pictureTimeMs())))
                               || (studioMode() && m_editor.drawing());
     if (frame && overlayInUse) {
+        // The overlay surface always matches the picture's size on screen, so mask geometry is in
+        // display pixels.
+        if (m_overlay.size() != m_picture.size()) {
+            m_overlay = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
+            m_overlay.fill(Qt::transparent);
+        }
         m_maskPainter.paint(m_overlay, frame.get(), *m_plan, m_selectedCueId, studioMode(),
                             model::mediaUsFromMs(pictureTimeMs()));
         if (studioMode()) {
