@@ -68,7 +68,8 @@ for run in 1 2 3 4 5; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     paints+=($(( $(awk '/first-paint/ {print $3}' "$log") - start )))
-    wholes+=($(( $(awk '/window-complete/ {print $3}' "$log") - start )))
+    whole=$(awk '/window-complete/ {print $3}' "$log")
+    [[ -n "$whole" ]] && wholes+=($((whole - start)))
     frames+=($(( $(awk '/first-frame/ {print $3}' "$log") - start )))
     start=$(now_ms)
     mpv --no-config --vo=x11 --ao=null --frames=1 "$media" >/dev/null 2>&1
@@ -81,7 +82,9 @@ for run in 1 2 3 4 5; do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "studio   first paint:  $(median "${paints[@]}") ms   (runs: ${paints[*]}; goal: within 150 ms)"
-echo "studio   whole window: $(median "${wholes[@]}") ms   (runs: ${wholes[*]}; bars, menus and dialogs made and painted after the first paint)"
+if ((${#wholes[@]})); then
+    echo "studio   whole window: $(median "${wholes[@]}") ms   (runs: ${wholes[*]}; bars, menus and dialogs made and painted after the first paint)"
+fi
 echo "studio   first frame:  $(median "${frames[@]}") ms   (runs: ${frames[*]})"
 echo "mpv      --frames=1:   $(median "${mpvs[@]}") ms   (runs: ${mpvs[*]}; the studio's first frame should be no later)"
 if ((${#bares[@]})); then
