@@ -129,15 +129,18 @@ void traceStartup(workspace::MainWindow &window, workspace::EngineLoader &engine
     QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted, [print] {
         print("first-paint", mediaLibrariesMapped() ? " media-libraries-loaded" : " media-libraries-absent");
     });
+    // The window paints its shell first and the rest a moment later.
+    QObject::connect(&window, &workspace::MainWindow::built, [print] { print("window-complete"); });
     QObject::connect(&engineLoader, &workspace::EngineLoader::ready, [print] { print("engine-ready"); });
     QObject::connect(window.viewport(), &playback::VideoViewport::firstFramePainted,
                      [print] { print("first-frame"); });
 }
 
-// The media engine loads once the window has painted (or after a second, should the window not
-// paint at all), and then plays what was opened meanwhile.
-void loadEngineAfterFirstPaint(workspace::MainWindow &window, workspace::StudioController &controller,
-                               workspace::EngineLoader &engineLoader)
+// The media engine loads once the whole window has painted (or after a second, should the window
+// not paint at all), and then plays what was opened meanwhile: its hundred libraries would
+// otherwise hold the loader while the window's second half loads its own few.
+void loadEngineOnceWindowIsPainted(workspace::MainWindow &window, workspace::StudioController &controller,
+                                   workspace::EngineLoader &engineLoader)
 {
     QObject::connect(&engineLoader, &workspace::EngineLoader::ready, &controller,
                      [&controller](workspace::MediaEngine *engine) { controller.attachEngine(*engine); });
@@ -146,9 +149,8 @@ void loadEngineAfterFirstPaint(workspace::MainWindow &window, workspace::StudioC
                          std::fprintf(stderr, "[Veilcast] %s\n", message.toLocal8Bit().constData());
                          window.errors().recordClientError("media engine", message.toStdString());
                      });
-    // Queued: the paint that announced itself finishes first.
-    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted, &engineLoader,
-                     &workspace::EngineLoader::start, Qt::QueuedConnection);
+    QObject::connect(&window, &workspace::MainWindow::built, &engineLoader, &workspace::EngineLoader::start,
+                     Qt::QueuedConnection);
     QTimer::singleShot(1000, &engineLoader, &workspace::EngineLoader::start);
 }
 
@@ -260,7 +262,8 @@ int main(int argc, char **argv)
     controller.setDemoVideoPath(demoVideoPath());
     controller.startPersistence(*store, diagnostic);
     fontConfiguration.join();
-    workspace::MainWindow window(controller);
+    // The shell first: its bars and menus are made once it has painted.
+    workspace::MainWindow window(controller, nullptr, workspace::MainWindow::Build::ShellFirst);
     // Uncaught errors go to the error log: an exception out of an event's handler at once, a crash
     // through the record its signal handler leaves for the next start.
     app.onUncaughtError = [&window](const std::string &context, const std::string &message) {
@@ -293,7 +296,7 @@ int main(int argc, char **argv)
         controller.onLoadDemo();
 
     traceStartup(window, engineLoader);
-    loadEngineAfterFirstPaint(window, controller, engineLoader);
+    loadEngineOnceWindowIsPainted(window, controller, engineLoader);
     // The window takes the keyboard at start, so the studio's keys act before any click.
     window.bringToFront();
     return QApplication::exec();

@@ -3,8 +3,9 @@
 # both under one virtual X display and without a sound device.
 #   1. CPU while playing: user+system time over a steady 20 s stretch (after 5 s of start-up), and
 #      the resident memory at its end.
-#   2. Launch: time from starting the process to the window's first paint and to the first
-#      video frame on screen (the studio reports both), against the whole run of
+#   2. Launch: time from starting the process to the window's first paint (its shell: the
+#      picture's area), to the whole window painted (bars, menus and any dialog on offer) and to
+#      the first video frame on screen (the studio reports all three), against the whole run of
 #      `mpv --no-config --vo=x11 --frames=1` (start, first frame shown, exit).
 # Usage: bench/playback_window/window_vs_mpv.sh [BUILD-DIR]
 #   VEILCAST_LAUNCH_ONLY=1 skips the CPU part (for quick looks at start-up).
@@ -50,6 +51,7 @@ fi
 
 echo "== Launch (5 runs each, medians)"
 paints=()
+wholes=()
 frames=()
 mpvs=()
 bares=()
@@ -66,6 +68,8 @@ for run in 1 2 3 4 5; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     paints+=($(( $(awk '/first-paint/ {print $3}' "$log") - start )))
+    whole=$(awk '/window-complete/ {print $3}' "$log")
+    [[ -n "$whole" ]] && wholes+=($((whole - start)))
     frames+=($(( $(awk '/first-frame/ {print $3}' "$log") - start )))
     start=$(now_ms)
     mpv --no-config --vo=x11 --ao=null --frames=1 "$media" >/dev/null 2>&1
@@ -78,6 +82,9 @@ for run in 1 2 3 4 5; do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "studio   first paint:  $(median "${paints[@]}") ms   (runs: ${paints[*]}; goal: within 150 ms)"
+if ((${#wholes[@]})); then
+    echo "studio   whole window: $(median "${wholes[@]}") ms   (runs: ${wholes[*]}; bars, menus and dialogs made and painted after the first paint)"
+fi
 echo "studio   first frame:  $(median "${frames[@]}") ms   (runs: ${frames[*]})"
 echo "mpv      --frames=1:   $(median "${mpvs[@]}") ms   (runs: ${mpvs[*]}; the studio's first frame should be no later)"
 if ((${#bares[@]})); then

@@ -1,14 +1,19 @@
 // The studio window over a stand-in player: what a drop of a folder opens.
 #include "fakeplayback.h"
 #include "tests/support/tempdir.h"
+#include "ui/playback/widgets/transportbar.h"
 #include "ui/playback/widgets/videodropzone.h"
+#include "ui/playback/widgets/videoviewport.h"
 #include "ui/workspace/core/playbackcheckpoints.h"
 #include "ui/workspace/studiocontroller.h"
 #include "ui/workspace/widgets/mainwindow.h"
+#include "ui/workspace/widgets/studiodialoghost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -59,6 +64,37 @@ TEST(MainWindowDrop, AFolderIsReadWithItsSubFoldersAndEveryFileOpens)
     ASSERT_EQ(controller.subtitleTracks().tracks.size(), 2u);
     EXPECT_EQ(controller.subtitleTracks().activeTrack()->label, "English");
     EXPECT_EQ(controller.subtitleTracks().tracks[1].label, "French");
+}
+
+TEST(MainWindowShellFirst, PaintsThePictureBeforeMakingTheRestAndKeepsAKeyPressedMeanwhile)
+{
+    auto owned = std::make_unique<FakePlayback>();
+    FakePlayback &fake = *owned;
+    StudioController controller(std::move(owned));
+    MainWindow window(controller, nullptr, MainWindow::Build::ShellFirst);
+    QSignalSpy built(&window, &MainWindow::built);
+    int builtAtFirstPaint = -1;
+    QObject::connect(window.viewport(), &playback::VideoViewport::firstPainted,
+                     [&] { builtAtFirstPaint = static_cast<int>(built.count()); });
+    EXPECT_FALSE(window.findChild<playback::TransportBar *>());
+
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // Keys act on the session from the start, before the bars exist.
+    QTest::keyClick(&window, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(fake.playing);
+    EXPECT_TRUE(controller.isDialogOpen(StudioDialog::CommandPalette));
+
+    ASSERT_TRUE(built.wait(5000));
+    EXPECT_EQ(builtAtFirstPaint, 0);
+    auto *transport = window.findChild<playback::TransportBar *>();
+    ASSERT_TRUE(transport);
+    EXPECT_TRUE(transport->isVisible());
+    // The palette asked for before it could be made opens once it is.
+    QDialog *palette = window.dialogHost()->dialog(StudioDialog::CommandPalette);
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->isVisible());
 }
 
 } // namespace

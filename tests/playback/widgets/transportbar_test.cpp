@@ -257,10 +257,13 @@ TEST(TransportBar, SpeedMenuTicksThePresentRate)
         }
         return rates;
     };
+    // A rate set before the pop-up was ever opened is the one it ticks.
+    harness.state.playbackRate = 1.5;
+    harness.apply();
     QTest::mouseClick(speed, Qt::LeftButton);
     ASSERT_TRUE(speed->isPopupOpen());
     EXPECT_EQ(speed->popup()->findChild<QLabel *>(QStringLiteral("speedCaption"))->text(), "Speed");
-    EXPECT_EQ(ticked(), QStringList{"1x"});
+    EXPECT_EQ(ticked(), QStringList{"1.5x"});
     QTest::mouseClick(speed->popup()->findChild<QPushButton *>(QStringLiteral("rate 2x")), Qt::LeftButton);
     EXPECT_EQ(harness.rates, std::vector<double>{2});
     EXPECT_FALSE(speed->isPopupOpen());

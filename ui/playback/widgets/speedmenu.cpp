@@ -45,6 +45,20 @@ SpeedMenu::SpeedMenu(QWidget *parent)
     setAccessibleName(toolTip());
     setFocusPolicy(Qt::TabFocus);
 
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (isPopupOpen())
+            m_popup->close();
+        else
+            openPopup();
+    });
+}
+
+// Made the first time it opens: most sessions never change the speed, and the window's first
+// paint should not wait for a menu nobody has asked for.
+QFrame *SpeedMenu::popup()
+{
+    if (m_popup)
+        return m_popup;
     m_popup = new SpeedPopup(this);
     m_popup->setObjectName(QStringLiteral("speedPopup"));
     m_popup->setAccessibleName(QStringLiteral("Speed"));
@@ -97,13 +111,7 @@ SpeedMenu::SpeedMenu(QWidget *parent)
     });
     layout->addWidget(fullscreen);
     markRate();
-
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (isPopupOpen())
-            m_popup->close();
-        else
-            openPopup();
-    });
+    return m_popup;
 }
 
 QString SpeedMenu::rateText(double rate)
@@ -121,6 +129,8 @@ void SpeedMenu::setRate(double rate)
 
 void SpeedMenu::markRate()
 {
+    if (!m_popup)
+        return;
     for (QPushButton *item : m_popup->findChildren<QPushButton *>()) {
         const QVariant rate = item->property(kCheckProperty);
         if (!rate.isValid())
@@ -135,12 +145,12 @@ void SpeedMenu::markRate()
 
 bool SpeedMenu::isPopupOpen() const
 {
-    return m_popup->isVisible();
+    return m_popup && m_popup->isVisible();
 }
 
 void SpeedMenu::openPopup()
 {
-    m_popup->adjustSize();
+    popup()->adjustSize();
     // Above the button, its right edge on the button's: the button sits at the bar's right end.
     const QPoint corner = mapToGlobal(QPoint(width(), 0));
     m_popup->move(corner.x() - m_popup->width(), corner.y() - m_popup->height() - 6);

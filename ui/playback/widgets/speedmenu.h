@@ -28,7 +28,7 @@ public:
 
     void openPopup();
     bool isPopupOpen() const;
-    QFrame *popup() const { return m_popup; }
+    QFrame *popup();
     // "1x", or "1.25x" for 1.25.
     static QString rateText(double rate);
 

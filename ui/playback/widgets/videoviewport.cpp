@@ -65,37 +65,6 @@ VideoViewport::VideoViewport(QWidget *parent)
             m_callbacks.onManualSkip(ms);
     };
 
-    m_compareToggle = new QPushButton(QStringLiteral("Compare"), this);
-    m_compareToggle->setObjectName(QStringLiteral("compareToggle"));
-    m_compareToggle->setToolTip(QStringLiteral("Toggle Split-Screen Before/After Comparison"));
-    m_compareToggle->setCursor(Qt::PointingHandCursor);
-    m_compareToggle->setStyleSheet(QStringLiteral(
-        "QPushButton { background: rgba(0, 0, 0, 170); color: white; border: 1px solid #52525b;"
-        " border-radius: 6px; padding: 4px 10px; }"));
-    connect(m_compareToggle, &QPushButton::clicked, this, [this] { setCompareEnabled(!m_compare); });
-    m_hint = new QLabel(QStringLiteral("Click & Drag to draw censor box on frame"), this);
-    m_hint->setObjectName(QStringLiteral("studioHint"));
-    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_hint->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(0, 0, 0, 140); color: #e4e4e7; border-radius: 6px; padding: 4px 8px; }"));
-
-    m_dropZone = new VideoDropZone(this);
-    m_dropZone->onOpenVideoFile = [this] {
-        if (m_callbacks.onOpenVideoFile)
-            m_callbacks.onOpenVideoFile();
-    };
-    m_dropZone->onDropFiles = [this](const QStringList &files) {
-        if (m_callbacks.onDropFiles)
-            m_callbacks.onDropFiles(files);
-    };
-
-    m_notice = new CodecNotice(this);
-    m_notice->onDismiss = [this] {
-        m_error.reset();
-        m_notice->hide();
-    };
-    m_notice->hide();
-
     m_refresh.setTimerType(Qt::PreciseTimer);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &VideoViewport::refresh);
@@ -111,10 +80,8 @@ VideoViewport::~VideoViewport() = default;
 void VideoViewport::setCallbacks(Callbacks callbacks)
 {
     m_callbacks = std::move(callbacks);
-    if (m_callbacks.onOpenMovieFolder)
-        m_dropZone->setOpenMovieFolder([this] { m_callbacks.onOpenMovieFolder(); });
-    else
-        m_dropZone->setOpenMovieFolder({});
+    if (m_dropZone)
+        applyMovieFolder();
 
     BoxToolbar::Callbacks toolbar;
     toolbar.onUpdateCue = [this](const model::Cue &cue) {
@@ -145,6 +112,87 @@ void VideoViewport::setCallbacks(Callbacks callbacks)
     updateBoxToolbar();
 }
 
+void VideoViewport::applyMovieFolder()
+{
+    if (m_callbacks.onOpenMovieFolder)
+        m_dropZone->setOpenMovieFolder([this] { m_callbacks.onOpenMovieFolder(); });
+    else
+        m_dropZone->setOpenMovieFolder({});
+}
+
+VideoDropZone *VideoViewport::dropZone()
+{
+    if (!m_dropZone) {
+        m_dropZone = new VideoDropZone(this);
+        m_dropZone->onOpenVideoFile = [this] {
+            if (m_callbacks.onOpenVideoFile)
+                m_callbacks.onOpenVideoFile();
+        };
+        m_dropZone->onDropFiles = [this](const QStringList &files) {
+            if (m_callbacks.onDropFiles)
+                m_callbacks.onDropFiles(files);
+        };
+        applyMovieFolder();
+        m_dropZone->setRestoredFilename(m_restoredName);
+        m_dropZone->setRecentVideo(m_recentVideo);
+        placeDropZone();
+        if (m_notice && m_notice->isVisible())
+            m_notice->raise();
+    }
+    return m_dropZone;
+}
+
+void VideoViewport::placeDropZone()
+{
+    const QSize zone = QSize(640, 440).boundedTo(size() - QSize(24, 24));
+    m_dropZone->setGeometry((width() - zone.width()) / 2, (height() - zone.height()) / 2, zone.width(),
+                            zone.height());
+    m_dropZone->setVisible(!showingVideo());
+}
+
+CodecNotice *VideoViewport::codecNotice()
+{
+    if (!m_notice) {
+        m_notice = new CodecNotice(this);
+        m_notice->onDismiss = [this] {
+            m_error.reset();
+            m_notice->hide();
+        };
+        m_notice->hide();
+        m_notice->setGeometry(m_picture);
+    }
+    return m_notice;
+}
+
+QPushButton *VideoViewport::compareToggle()
+{
+    if (!m_compareToggle) {
+        m_compareToggle = new QPushButton(QStringLiteral("Compare"), this);
+        m_compareToggle->setObjectName(QStringLiteral("compareToggle"));
+        m_compareToggle->setToolTip(QStringLiteral("Toggle Split-Screen Before/After Comparison"));
+        m_compareToggle->setCursor(Qt::PointingHandCursor);
+        m_compareToggle->setStyleSheet(QStringLiteral(
+            "QPushButton { background: rgba(0, 0, 0, 170); color: white; border: 1px solid #52525b;"
+            " border-radius: 6px; padding: 4px 10px; }"));
+        m_compareToggle->hide();
+        connect(m_compareToggle, &QPushButton::clicked, this, [this] { setCompareEnabled(!m_compare); });
+        m_hint = new QLabel(QStringLiteral("Click & Drag to draw censor box on frame"), this);
+        m_hint->setObjectName(QStringLiteral("studioHint"));
+        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_hint->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 140); color: #e4e4e7; "
+                                             "border-radius: 6px; padding: 4px 8px; }"));
+        m_hint->hide();
+        updateStudioControls();
+    }
+    return m_compareToggle;
+}
+
+QLabel *VideoViewport::studioHint()
+{
+    compareToggle();
+    return m_hint;
+}
+
 BoxToolbar *VideoViewport::boxToolbar()
 {
     if (!m_boxToolbar) {
@@ -162,7 +210,8 @@ void VideoViewport::setVideoSource(const QString &source)
     m_source = source;
     m_frame.reset();
     m_error.reset();
-    m_notice->hide();
+    if (m_notice)
+        m_notice->hide();
     refreshFrame();
     updateLayout();
     updateStudioControls();
@@ -282,18 +331,22 @@ void VideoViewport::setUpcomingSkip(const std::optional<model::Cue> &cue)
 
 void VideoViewport::setRestoredFilename(const std::optional<QString> &name)
 {
-    m_dropZone->setRestoredFilename(name);
+    m_restoredName = name;
+    if (m_dropZone)
+        m_dropZone->setRestoredFilename(name);
 }
 
 void VideoViewport::setRecentVideo(const std::optional<RecentVideo> &recent)
 {
-    m_dropZone->setRecentVideo(recent);
+    m_recentVideo = recent;
+    if (m_dropZone)
+        m_dropZone->setRecentVideo(recent);
 }
 
 void VideoViewport::showPlayerError(PlayerErrorKind kind, const std::string &codec)
 {
     m_error = QString::fromStdString(playerErrorText(kind, codec));
-    m_notice->setErrorText(*m_error, showsCodecNotice(kind));
+    codecNotice()->setErrorText(*m_error, showsCodecNotice(kind));
     m_notice->show();
     m_notice->raise();
 }
@@ -337,17 +390,26 @@ void VideoViewport::updateLayout()
     m_overlays->setGeometry(m_picture);
     m_overlays->setWindowWidth(window() ? window()->width() : width());
     m_overlays->setVisible(showingVideo());
-    m_notice->setGeometry(m_picture);
-    const QSize zone = QSize(640, 440).boundedTo(size() - QSize(24, 24));
-    m_dropZone->setGeometry((width() - zone.width()) / 2, (height() - zone.height()) / 2, zone.width(),
-                            zone.height());
-    m_dropZone->setVisible(!showingVideo());
+    if (m_notice)
+        m_notice->setGeometry(m_picture);
+    // Until the viewport shows, the drop area waits: a film opened before then never needs it.
+    if (m_dropZone)
+        placeDropZone();
+    else if (!showingVideo() && isVisible())
+        dropZone();
     updateStudioControls();
 }
 
 void VideoViewport::updateStudioControls()
 {
     const bool visible = studioMode() && showingVideo();
+    if (!m_compareToggle) {
+        if (visible)
+            compareToggle(); // which comes back here
+        else
+            updateBoxToolbar();
+        return;
+    }
     m_compareToggle->setText(m_compare ? QStringLiteral("Split Wipe: ON") : QStringLiteral("Compare"));
     m_compareToggle->adjustSize();
     m_compareToggle->move(m_picture.left() + 12, m_picture.top() + 12);
@@ -357,7 +419,7 @@ void VideoViewport::updateStudioControls()
                  m_picture.top() + 12 + (m_compareToggle->height() - m_hint->height()) / 2);
     m_hint->setVisible(visible && !m_compare);
     updateBoxToolbar();
-    if (m_notice->isVisible())
+    if (m_notice && m_notice->isVisible())
         m_notice->raise();
 }
 
@@ -389,7 +451,7 @@ void VideoViewport::updateBoxToolbar()
     m_boxToolbar->show();
     // Over the status overlays, which let presses through to the picture; under the codec notice.
     m_boxToolbar->raise();
-    if (m_notice->isVisible())
+    if (m_notice && m_notice->isVisible())
         m_notice->raise();
 }
 
@@ -416,6 +478,11 @@ void VideoViewport::updateOverlayState()
 }
 
 void VideoViewport::resizeEvent(QResizeEvent *)
+{
+    updateLayout();
+}
+
+void VideoViewport::showEvent(QShowEvent *)
 {
     updateLayout();
 }
@@ -592,17 +659,18 @@ void VideoViewport::paintEvent(QPaintEvent *)
         painter.fillRect(m_picture, Qt::black);
     }
 
-    // The overlay surface always matches the picture's size on screen, so mask geometry is in
-    // display pixels.
-    if (m_overlay.size() != m_picture.size()) {
-        m_overlay = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
-        m_overlay.fill(Qt::transparent);
-    }
     // With no active video cue and nothing being drawn the overlay would be empty: skip it, so
-    // plain playback costs no more than the picture.
+    // plain playback costs no more than the picture (and a window that shows no masks never makes
+    // the picture-sized surface at all).
     const bool overlayInUse = (frame && masksActiveAt(*m_plan, model::mediaUsFromMs(pictureTimeMs())))
                               || (studioMode() && m_editor.drawing());
     if (frame && overlayInUse) {
+        // The overlay surface always matches the picture's size on screen, so mask geometry is in
+        // display pixels.
+        if (m_overlay.size() != m_picture.size()) {
+            m_overlay = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
+            m_overlay.fill(Qt::transparent);
+        }
         m_maskPainter.paint(m_overlay, frame.get(), *m_plan, m_selectedCueId, studioMode(),
                             model::mediaUsFromMs(pictureTimeMs()));
         if (studioMode()) {

@@ -102,10 +102,13 @@ public:
     double wipePercent() const { return m_wipePercent; }
     const BoxEditor &editor() const { return m_editor; }
     PlaybackOverlays *overlays() const { return m_overlays; }
-    VideoDropZone *dropZone() const { return m_dropZone; }
-    CodecNotice *codecNotice() const { return m_notice; }
-    QPushButton *compareToggle() const { return m_compareToggle; }
-    QLabel *studioHint() const { return m_hint; }
+    // The drop area, the codec notice and the studio's compare button and hint are made the first
+    // time they show (or are asked for): the window's first paint does not wait for pieces it
+    // does not show.
+    VideoDropZone *dropZone();
+    CodecNotice *codecNotice();
+    QPushButton *compareToggle();
+    QLabel *studioHint();
     // Made the first time it is needed: most sessions start without a box to edit, and the toolbar
     // is a fifth of the work of building the window.
     BoxToolbar *boxToolbar();
@@ -117,12 +120,15 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void applyMovieFolder();
+    void placeDropZone();
     bool studioMode() const { return m_mode == "studio"; }
     bool showingVideo() const { return !m_source.isEmpty(); }
     void refresh();
@@ -173,6 +179,8 @@ private:
     PlaybackOverlays *m_overlays = nullptr; // children
     VideoDropZone *m_dropZone = nullptr;
     CodecNotice *m_notice = nullptr;
+    std::optional<QString> m_restoredName; // kept for the drop area, should it be made later
+    std::optional<RecentVideo> m_recentVideo;
     QPushButton *m_compareToggle = nullptr;
     QLabel *m_hint = nullptr;
     BoxToolbar *m_boxToolbar = nullptr; // Qt child, once made

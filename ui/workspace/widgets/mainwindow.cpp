@@ -36,7 +36,7 @@
 
 namespace veilcast::workspace {
 
-MainWindow::MainWindow(StudioController &controller, QWidget *parent)
+MainWindow::MainWindow(StudioController &controller, QWidget *parent, Build build)
     : QMainWindow(parent)
     , m_controller(controller)
     , m_analytics(controller.keyValueStore(), systemLogEnvironment())
@@ -47,6 +47,54 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     setMinimumSize(960, 600);
     resize(1366, 840);
     setAcceptDrops(true);
+    // The window itself takes the keys at start, so the key table acts before any click.
+    setFocusPolicy(Qt::StrongFocus);
+
+    // The shell: the picture, in its loading state or with its drop area, and the keys.
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("studioArea"));
+    area->setStyleSheet(QStringLiteral("#studioArea { background: #050507; }"));
+    m_column = new QVBoxLayout(area);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_pictureRow = new QHBoxLayout;
+    m_pictureRow->setContentsMargins(0, 0, 0, 0);
+    m_pictureRow->setSpacing(0);
+    m_viewport = new playback::VideoViewport(area);
+    m_pictureRow->addWidget(m_viewport, 1);
+    m_column->addLayout(m_pictureRow, 1);
+    setCentralWidget(area);
+
+    controller.setDialogs(&m_dialogs);
+    controller.setAnalytics(&m_analytics);
+    new KeyboardHandler(controller, *this); // owned by the window
+    bindViewport(controller, *m_viewport);
+    bindResumePrompt(controller, *m_viewport);
+    connect(&controller, &StudioController::fullscreenToggleRequested, this, &MainWindow::toggleFullScreen);
+    // The window itself holds the focus at start (not the first transport button), so no control
+    // shows a focus ring and the keys reach the key table.
+    setFocus(Qt::OtherFocusReason);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    if (build == Build::Whole)
+        buildRest();
+    else // queued: the paint that announced itself finishes first
+        connect(m_viewport, &playback::VideoViewport::firstPainted, this, &MainWindow::buildRest,
+                Qt::QueuedConnection);
+}
+
+void MainWindow::buildRest()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    StudioController &controller = m_controller;
+    QWidget *area = centralWidget();
     menuBar()->setStyleSheet(
         QStringLiteral("QMenuBar { background: #0b0b0f; color: #d4d4d8; border-bottom: 1px solid #1c1c22; }"
                        "QMenuBar::item:selected { background: #27272a; color: white; }"
@@ -54,28 +102,10 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
                        "QMenu::item:selected { background: #2563eb; color: white; }"
                        "QMenu::item:disabled { color: #52525b; }"
                        "QMenu::separator { height: 1px; background: #3f3f46; margin: 4px 8px; }"));
-    // The window itself takes the keys at start, so the key table acts before any click.
-    setFocusPolicy(Qt::StrongFocus);
-
-    auto *area = new QWidget(this);
-    area->setObjectName(QStringLiteral("studioArea"));
-    area->setStyleSheet(QStringLiteral("#studioArea { background: #050507; }"));
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     m_tools = new ToolsMenu(controller, this);
     m_studioBar = new StudioMenuBar(controller, *m_tools, area);
-    column->addWidget(m_studioBar);
-
-    auto *pictureRow = new QHBoxLayout;
-    pictureRow->setContentsMargins(0, 0, 0, 0);
-    pictureRow->setSpacing(0);
-    m_viewport = new playback::VideoViewport(area);
-    m_inspector = new playback::CueInspector(area);
-    pictureRow->addWidget(m_viewport, 1);
-    pictureRow->addWidget(m_inspector);
-    column->addLayout(pictureRow, 1);
+    m_column->insertWidget(0, m_studioBar);
 
     m_divider = new TimelineDivider(area);
     m_divider->currentHeight = [this] {
@@ -84,13 +114,11 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
     m_divider->onResize = [this](int height) {
         m_controller.onSetTimelineHeight(height);
     };
-    column->addWidget(m_divider);
-    m_column = column;
-    m_timelineSlot = column->count();
+    m_column->addWidget(m_divider);
+    m_timelineSlot = m_column->count();
 
     m_transport = new playback::TransportBar(area);
-    column->addWidget(m_transport);
-    setCentralWidget(area);
+    m_column->addWidget(m_transport);
 
     m_visibilityButton = new QPushButton(area);
     m_visibilityButton->setObjectName(QStringLiteral("visibilityButton"));
@@ -105,42 +133,40 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent)
 
     // Over the picture's lower right corner, clear of the transport's controls.
     m_toasts = new ToastStack(m_viewport);
-    m_dropOverlay = new DropOverlay(this);
-    m_dropOverlay->onDismiss = [this] {
-        hideDropOverlay();
-    };
 
     buildMenus();
-    controller.setDialogs(&m_dialogs);
-    controller.setAnalytics(&m_analytics);
-    new KeyboardHandler(controller, *this); // owned by the window
     m_dialogHost = new StudioDialogHost(controller, *this,
                                         StudioLogs{m_controller.keyValueStore(), m_analytics, m_errors});
-    bindViewport(controller, *m_viewport);
     auto *subtitleWindows = new subtitles::SubtitleDialogs(controller, this);
     bindTransport(controller, *m_transport, [this, subtitleWindows] {
         subtitleWindows->toggleQuickMenu(m_transport->subtitlesButton());
     });
-    bindInspector(controller, *m_inspector);
+    auto makeInspectorWhenShown = [this] {
+        if (!m_inspector
+            && StudioLayout::showsInspector(m_controller.settings().mode,
+                                            m_controller.selectedCue() != nullptr))
+            inspector();
+    };
+    for (auto signal : {&StudioController::projectChanged, &StudioController::selectionChanged,
+                        &StudioController::settingsChanged})
+        connect(&controller, signal, this, makeInspectorWhenShown);
+    makeInspectorWhenShown();
     bindToasts(controller, *m_toasts);
     bindDraftOffer(controller, *this);
     bindAutosaveStatus(controller, *m_studioBar);
     bindUnsavedWork(controller, *this);
-    bindResumePrompt(controller, *m_viewport);
     connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
     connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
-    connect(&controller, &StudioController::fullscreenToggleRequested, this, &MainWindow::toggleFullScreen);
     applyLayout();
-    // The window itself holds the focus at start (not the first transport button), so no control
-    // shows a focus ring and the keys reach the key table.
-    setFocus(Qt::OtherFocusReason);
-
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    if (isVisible()) {
+        // Built after the shell showed: lay out and paint the whole window now, in one piece,
+        // before anything else (the media engine's loading) takes the turn.
+        layout()->activate();
+        m_column->activate();
+        repaint();
     }
+    Q_EMIT built();
 }
 
 MainWindow::~MainWindow()
@@ -206,8 +232,44 @@ void MainWindow::applyLayout()
     placeOverlays();
 }
 
+playback::TransportBar *MainWindow::transport()
+{
+    buildRest();
+    return m_transport;
+}
+
+StudioMenuBar *MainWindow::studioMenuBar()
+{
+    buildRest();
+    return m_studioBar;
+}
+
+ToolsMenu *MainWindow::toolsMenu()
+{
+    buildRest();
+    return m_tools;
+}
+
+StudioDialogHost *MainWindow::dialogHost()
+{
+    buildRest();
+    return m_dialogHost;
+}
+
+playback::CueInspector *MainWindow::inspector()
+{
+    buildRest();
+    if (!m_inspector) {
+        m_inspector = new playback::CueInspector(centralWidget());
+        m_pictureRow->addWidget(m_inspector);
+        bindInspector(m_controller, *m_inspector);
+    }
+    return m_inspector;
+}
+
 timeline::Timeline *MainWindow::timeline()
 {
+    buildRest();
     if (!m_timeline) {
         m_timeline = new timeline::Timeline(&m_controller.keyValueStore(), centralWidget());
         m_column->insertWidget(m_timelineSlot, m_timeline);
@@ -219,7 +281,7 @@ timeline::Timeline *MainWindow::timeline()
 void MainWindow::placeOverlays()
 {
     QWidget *area = centralWidget();
-    if (!area)
+    if (!area || !m_visibilityButton)
         return;
     m_visibilityButton->move(area->width() - m_visibilityButton->width() - 12, 12);
     m_visibilityButton->raise();
@@ -278,6 +340,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
     if (event->mimeData() && event->mimeData()->hasUrls()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        // Made at the first drag: the window's first paint does not wait for it.
+        if (!m_dropOverlay) {
+            m_dropOverlay = new DropOverlay(this);
+            m_dropOverlay->onDismiss = [this] {
+                hideDropOverlay();
+            };
+        }
         m_dropOverlay->setGeometry(rect());
         m_dropOverlay->show();
         m_dropOverlay->raise();
@@ -293,7 +362,8 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent *)
 void MainWindow::hideDropOverlay()
 {
     m_dragDepth = 0;
-    m_dropOverlay->hide();
+    if (m_dropOverlay)
+        m_dropOverlay->hide();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace veilcast::playback {
@@ -38,7 +39,12 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(StudioController &controller, QWidget *parent = nullptr);
+    // How much of the window its construction builds: all of it, or first only the shell (the
+    // picture, the keys, the drop target), the rest once the shell has painted, so the window
+    // appears before its bars and menus are made. Whatever asks for a part builds the rest at once.
+    enum class Build { Whole, ShellFirst };
+
+    explicit MainWindow(StudioController &controller, QWidget *parent = nullptr, Build build = Build::Whole);
     ~MainWindow() override;
 
     // Asks whether to leave with cues in the Project; tests answer for the user.
@@ -51,13 +57,13 @@ public:
     void showRequestedMedia(const QString &path);
 
     playback::VideoViewport *viewport() const { return m_viewport; }
-    playback::TransportBar *transport() const { return m_transport; }
-    playback::CueInspector *inspector() const { return m_inspector; }
-    // Made the first time the layout shows it: a film opened to be watched starts without it.
+    playback::TransportBar *transport();
+    // Made the first time the layout shows them: a film opened to be watched starts without them.
+    playback::CueInspector *inspector();
     timeline::Timeline *timeline();
-    StudioMenuBar *studioMenuBar() const { return m_studioBar; }
-    ToolsMenu *toolsMenu() const { return m_tools; }
-    StudioDialogHost *dialogHost() const { return m_dialogHost; }
+    StudioMenuBar *studioMenuBar();
+    ToolsMenu *toolsMenu();
+    StudioDialogHost *dialogHost();
     UsageAnalytics &analytics() { return m_analytics; }
     ErrorTelemetry &errors() { return m_errors; }
 
@@ -70,7 +76,14 @@ protected:
     // With cues in the Project, closing asks first.
     void closeEvent(QCloseEvent *event) override;
 
+Q_SIGNALS:
+    // The whole window is made (bars, menus, dialogs and their bindings) and, if it was showing,
+    // painted.
+    void built();
+
 private:
+    // The bars, menus, dialogs and their bindings; once.
+    void buildRest();
     void buildMenus();
     // Shows and hides the parts of the window as the session's layout says.
     void applyLayout();
@@ -79,6 +92,7 @@ private:
     void hideDropOverlay();
 
     StudioController &m_controller;
+    bool m_built = false;
     NativeDialogs m_dialogs{*this};
     // The local usage log over the studio's store.
     UsageAnalytics m_analytics;
@@ -86,7 +100,8 @@ private:
     ErrorTelemetry m_errors;
     // Child widgets, owned through the widget tree.
     playback::VideoViewport *m_viewport = nullptr;
-    playback::CueInspector *m_inspector = nullptr;
+    playback::CueInspector *m_inspector = nullptr; // Qt child, once made
+    QHBoxLayout *m_pictureRow = nullptr;           // where it goes, right of the picture
     TimelineDivider *m_divider = nullptr;
     timeline::Timeline *m_timeline = nullptr; // Qt child, once made
     QVBoxLayout *m_column = nullptr;          // the studio area's column, where it goes
@@ -97,8 +112,8 @@ private:
     StudioMenuBar *m_studioBar = nullptr;
     StudioDialogHost *m_dialogHost = nullptr;
     ToastStack *m_toasts = nullptr;
-    DropOverlay *m_dropOverlay = nullptr;
-    int m_dragDepth = 0; // enters minus leaves of the drag over the window
+    DropOverlay *m_dropOverlay = nullptr; // Qt child, once made
+    int m_dragDepth = 0;                  // enters minus leaves of the drag over the window
 };
 
 } // namespace veilcast::workspace

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace veilcast::workspace {
 
 void bindDraftOffer(StudioController &controller, QWidget &window)
@@ -95,28 +97,37 @@ void bindUnsavedWork(StudioController &controller, QWidget &window)
 
 void bindResumePrompt(StudioController &controller, QWidget &picture)
 {
-    auto *prompt = new ResumePrompt(&picture);
-    prompt->onResume = [&controller](double ms) {
-        controller.onResumeFromCheckpoint(ms);
-    };
-    prompt->onRestart = [&controller] {
-        controller.onRestartFromCheckpoint();
-    };
-    prompt->onDismiss = [&controller] {
-        controller.onDismissResume();
-    };
+    // Made the first time there is a place to offer: most starts have none, and the window's first
+    // paint does not wait for it. A child of the picture, it lives as long as the connections.
+    auto prompt = std::make_shared<ResumePrompt *>(nullptr);
     auto follow = [&controller, &picture, prompt] {
         const std::optional<PlaybackCheckpoint> &offer = controller.resumeOffer();
-        if (!offer || controller.settings().mode == "studio") {
-            prompt->hide();
+        const bool offered = offer && controller.settings().mode != "studio";
+        if (!*prompt && !offered)
+            return;
+        if (!*prompt) {
+            *prompt = new ResumePrompt(&picture);
+            (*prompt)->onResume = [&controller](double ms) {
+                controller.onResumeFromCheckpoint(ms);
+            };
+            (*prompt)->onRestart = [&controller] {
+                controller.onRestartFromCheckpoint();
+            };
+            (*prompt)->onDismiss = [&controller] {
+                controller.onDismissResume();
+            };
+        }
+        ResumePrompt &shown = **prompt;
+        if (!offered) {
+            shown.hide();
             return;
         }
-        if (!prompt->isVisible() || prompt->checkpoint() != offer)
-            prompt->offer(*offer);
-        prompt->move((picture.width() - prompt->width()) / 2, 16);
+        if (!shown.isVisible() || shown.checkpoint() != offer)
+            shown.offer(*offer);
+        shown.move((picture.width() - shown.width()) / 2, 16);
     };
-    QObject::connect(&controller, &StudioController::playbackChanged, prompt, follow);
-    QObject::connect(&controller, &StudioController::settingsChanged, prompt, follow);
+    QObject::connect(&controller, &StudioController::playbackChanged, &picture, follow);
+    QObject::connect(&controller, &StudioController::settingsChanged, &picture, follow);
     follow();
 }
 
