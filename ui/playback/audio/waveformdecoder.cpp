@@ -1,5 +1,6 @@
 #include "ui/playback/audio/waveformdecoder.h"
 
+#include "ui/playback/audio/chunkclaims.h"
 #include "ui/playback/audio/soundpackets.h"
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/playback/engine/mediafile.h"
@@ -369,100 +370,182 @@ void stopAndJoin(std::jthread &thread)
     }
 }
 
-// Where the parts of one decode go. Part 0 starts at the sound's start; part 1, when the sound is
-// split, at its middle, fed on another thread.
+// Where the parts of one decode go: part i starts at chunk i of the sound. The parts started
+// are fed in any order, from two threads; each covers the stretch up to the next part started
+// (the last, to the sound's end).
 class SoundParts
 {
 public:
     virtual ~SoundParts() = default;
+    // `parts`: how many chunks the sound is cut into, so how many parts can start at most.
     virtual void begin(int sampleRate, std::int64_t statedFrames, std::size_t parts) = 0;
-    virtual void startPart(std::size_t part, std::int64_t firstFrame) = 0;
-    // Part 1 failed; part 0 goes on through its stretch instead.
+    // Parts start on multiples of this many frames, so that the blocks each part sums line up
+    // with those of a single pass over the sound.
+    virtual std::int64_t grain(std::int64_t statedFrames) const = 0;
+    // `frames` is the part's length as stated (0 when unknown): room is made for it up front. The
+    // `last` part runs on to the sound's end, which can lie beyond the stated length.
+    virtual void startPart(std::size_t part, std::int64_t firstFrame, std::int64_t frames, bool last) = 0;
+    // The part could not be read; a part before it goes on through its stretch instead.
     virtual void dropPart(std::size_t part) = 0;
     virtual void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) = 0;
 };
 
-// Decodes the sound of `path` into `sink`, the two halves on two threads where the container
-// seeks exactly and the sound is long enough to gain from it. Gives the number of parts fed.
-Result<std::size_t> decodeInParts(const std::string &path, std::stop_token stop, int threads,
-                                  Channels channels, SoundParts &sink)
+// How many chunks a sound of `seconds` is cut into when two readers share it: enough that the
+// last claims, where the readers meet, are short; few enough that a chunk is long against the
+// back reader's lead-in at each seek.
+std::size_t chunkCount(double seconds)
 {
-    // One stop for both halves: the caller's cancel, or a failure of the first half.
-    std::stop_source halves;
-    std::stop_callback forward(stop, [&halves] { halves.request_stop(); });
+    constexpr double kMinChunkSeconds = 4;
+    constexpr std::size_t kMaxChunks = 128;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(seconds / kMinChunkSeconds), 2, kMaxChunks);
+}
+
+// Decodes the sound of `path` into `sink`. Where the container seeks exactly and the sound is long
+// enough to gain from it, two readers share it chunk by chunk (see ChunkClaims): this thread reads
+// on from the start, a second one takes stretches from the end.
+Status decodeInParts(const std::string &path, std::stop_token stop, int threads, Channels channels,
+                     SoundParts &sink)
+{
+    // One stop for both readers: the caller's cancel, or a failure of the front reader.
+    std::stop_source readers;
+    std::stop_callback forward(stop, [&readers] { readers.request_stop(); });
     auto into = [&sink](std::size_t part) {
         return SoundSink([&sink, part](std::span<const float *const> samples, std::size_t frames) {
             sink.add(part, samples, frames);
         });
     };
 
-    auto opened = AudioStreamReader::open(path, halves.get_token(), channels);
+    auto opened = AudioStreamReader::open(path, readers.get_token(), channels);
     if (!opened)
         return Error{opened.error()};
     AudioStreamReader &first = *opened.value();
     const std::int64_t stated = first.statedSamples();
     const bool split = threads >= 2 && first.seeksExactly()
                        && stated > static_cast<std::int64_t>(kMinSplitSeconds * first.sampleRate());
-    sink.begin(first.sampleRate(), stated, split ? 2 : 1);
-    sink.startPart(0, 0);
     if (!split) {
-        if (Status done = first.run(kFromStart, kNoLimit, into(0)); !done)
-            return Error{done.error()};
-        return std::size_t{1};
+        sink.begin(first.sampleRate(), stated, 1);
+        sink.startPart(0, 0, stated, true);
+        return first.run(kFromStart, kNoLimit, into(0));
     }
-    const std::int64_t middle = stated / 2;
-    // Where the container's index lists every packet the second half reads through it (one index
-    // in memory, as for a single pass); otherwise it opens the file on its own.
-    // A companion that cannot be made leaves the second half unread, like a second reader that
-    // cannot open the file: the first reader then goes on alone.
-    auto shared = first.companion(path, halves.get_token());
-    Status second = fail("not run");
-    std::jthread worker([&] {
-        auto reader = !shared || shared.value() ? std::move(shared)
-                                                : AudioStreamReader::open(path, halves.get_token(), channels);
-        if (!reader) {
-            second = Error{reader.error()};
+    const std::size_t chunks = chunkCount(static_cast<double>(stated) / first.sampleRate());
+    const std::int64_t grain = std::max<std::int64_t>(1, sink.grain(stated));
+    auto chunkStart = [&](std::size_t chunk) {
+        const auto at = static_cast<std::int64_t>(static_cast<double>(stated) * static_cast<double>(chunk)
+                                                  / static_cast<double>(chunks));
+        return at / grain * grain;
+    };
+    auto chunkEnd = [&](std::size_t chunk) {
+        return chunk == chunks ? kNoLimit : chunkStart(chunk);
+    };
+    auto stretchLength = [&](const ChunkClaims::Stretch &stretch) {
+        return chunkStart(stretch.end) - chunkStart(stretch.first);
+    };
+    sink.begin(first.sampleRate(), stated, chunks);
+    ChunkClaims claims(chunks);
+
+    std::jthread back([&] {
+        // However it ends, the front reader must not wait for it any longer.
+        struct EndBack
+        {
+            ChunkClaims &claims;
+            ~EndBack() { claims.endBack(); }
+        } endBack{claims};
+        // Where the container's index lists every packet this reader reads through it (one index
+        // in memory, as for a single pass); otherwise it opens the file on its own. A reader that
+        // cannot be made leaves the whole sound to the front reader, as does one that fails.
+        // Made here rather than before this thread starts: the front reader is decoding meanwhile.
+        auto shared = first.companion(path, readers.get_token());
+        auto reader = !shared || shared.value()
+                          ? std::move(shared)
+                          : AudioStreamReader::open(path, readers.get_token(), channels);
+        if (!reader)
             return;
+        while (auto stretch = claims.claimBack()) {
+            const std::int64_t from = chunkStart(stretch->first);
+            Status read = reader.value()->seekBefore(from);
+            if (read) {
+                sink.startPart(stretch->first, from, stretchLength(*stretch), stretch->end == chunks);
+                read = reader.value()->run(from, chunkEnd(stretch->end), into(stretch->first));
+            }
+            if (!read) {
+                sink.dropPart(stretch->first);
+                claims.giveBack(*stretch);
+                return;
+            }
         }
-        second = reader.value()->seekBefore(middle);
-        if (!second)
-            return;
-        sink.startPart(1, middle);
-        second = reader.value()->run(middle, kNoLimit, into(1));
     });
-    Status done = first.run(kFromStart, middle, into(0));
+    Status done = ok();
+    while (done) {
+        const auto stretch = claims.claimFront();
+        if (!stretch)
+            break;
+        sink.startPart(stretch->first, chunkStart(stretch->first), stretchLength(*stretch),
+                       stretch->end == chunks);
+        done = first.run(stretch->first == 0 ? kFromStart : chunkStart(stretch->first),
+                         chunkEnd(stretch->end), into(stretch->first));
+    }
     if (!done)
-        halves.request_stop();
-    worker.join();
+        readers.request_stop();
+    back.join();
     if (stop.stop_requested())
         return fail(kWaveformCancelled);
-    if (!done)
-        return Error{done.error()};
-    if (second)
-        return std::size_t{2};
-    // The second half could not be read on its own: finish in one pass.
-    sink.dropPart(1);
-    if (Status rest = first.run(middle, kNoLimit, into(0)); !rest)
-        return Error{rest.error()};
-    return std::size_t{1};
+    return done;
 }
 
-// The first channel's block sums of each half, for the fixed summary.
-class BlockHalves final : public SoundParts
+// The first channel's block sums of each part, for the fixed summary.
+class BlockParts final : public SoundParts
 {
 public:
-    void begin(int, std::int64_t, std::size_t) override {}
-    // Made when its part starts: each holds a megabyte of block sums, only a split needs two.
-    void startPart(std::size_t part, std::int64_t) override { m_halves[part].emplace(); }
-    void dropPart(std::size_t) override {}
+    void begin(int, std::int64_t statedFrames, std::size_t parts) override
+    {
+        m_stated = statedFrames;
+        m_parts.resize(parts);
+    }
+    // The blocks of a sound decoded in parts: as long as those of two halves of it, each summed in
+    // kHalfBlocks blocks, always were (a power of two, as AbsSumBlocks makes them).
+    std::int64_t grain(std::int64_t statedFrames) const override
+    {
+        std::int64_t block = 1;
+        while (block * 2 * static_cast<std::int64_t>(kHalfBlocks) < statedFrames)
+            block *= 2;
+        return block;
+    }
+    // Made when its part starts, with room for its stated length in blocks of that size and some
+    // more, so that its blocks never have to grow: a part can hold a few more frames than stated
+    // where timestamps are rounded (Matroska's milliseconds), and coded sound often runs on past
+    // its stated end. Together the parts hold about as many blocks as two halves, whatever their
+    // number.
+    void startPart(std::size_t part, std::int64_t, std::int64_t frames, bool last) override
+    {
+        std::size_t blocks = kHalfBlocks;
+        if (m_parts.size() > 1 && frames > 0) {
+            const std::int64_t block = grain(m_stated);
+            const std::int64_t room = frames + frames / (last ? 4 : 16);
+            blocks = static_cast<std::size_t>((room + block - 1) / block);
+            blocks += blocks % 2; // AbsSumBlocks keeps an even number
+        }
+        m_parts[part].emplace(std::max<std::size_t>(2, blocks));
+    }
+    void dropPart(std::size_t part) override { m_parts[part].reset(); }
     void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override
     {
-        m_halves[part]->add({channels.front(), frames});
+        m_parts[part]->add({channels.front(), frames});
     }
-    const timeline::AbsSumBlocks &half(std::size_t part) const { return *m_halves[part]; }
+    // The parts fed, in the order of the sound.
+    std::vector<const timeline::AbsSumBlocks *> inOrder() const
+    {
+        std::vector<const timeline::AbsSumBlocks *> parts;
+        for (const auto &part : m_parts) {
+            if (part)
+                parts.push_back(&*part);
+        }
+        return parts;
+    }
 
 private:
-    std::array<std::optional<timeline::AbsSumBlocks>, 2> m_halves;
+    static constexpr std::size_t kHalfBlocks = std::size_t{1} << 17;
+    std::int64_t m_stated = 0;
+    std::vector<std::optional<timeline::AbsSumBlocks>> m_parts;
 };
 
 // Every channel into the live waveform the interface reads while this runs.
@@ -477,9 +560,15 @@ public:
         m_waveform.begin(sampleRate, static_cast<std::uint64_t>(std::max<std::int64_t>(0, statedFrames)),
                          parts);
     }
-    void startPart(std::size_t part, std::int64_t firstFrame) override
+    // The waveform's finest blocks: a part starting on one of their edges reads exactly.
+    std::int64_t grain(std::int64_t) const override
     {
-        m_waveform.startPart(part, static_cast<std::uint64_t>(firstFrame));
+        return static_cast<std::int64_t>(m_waveform.baseBlock());
+    }
+    void startPart(std::size_t part, std::int64_t firstFrame, std::int64_t frames, bool) override
+    {
+        m_waveform.startPart(part, static_cast<std::uint64_t>(firstFrame),
+                             static_cast<std::uint64_t>(std::max<std::int64_t>(0, frames)));
     }
     void dropPart(std::size_t part) override { m_waveform.dropPart(part); }
     void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override
@@ -499,21 +588,20 @@ private:
 Result<std::vector<double>> decodeWaveform(const std::string &path, std::stop_token stop,
                                            WaveformOptions options)
 {
-    BlockHalves halves;
-    const auto parts = decodeInParts(path, stop, options.threads, Channels::First, halves);
-    if (!parts)
-        return Error{parts.error()};
+    BlockParts parts;
+    if (Status decoded = decodeInParts(path, stop, options.threads, Channels::First, parts); !decoded)
+        return Error{decoded.error()};
     if (stop.stop_requested())
         return fail(kWaveformCancelled);
-    const std::uint64_t total
-        = halves.half(0).sampleCount() + (parts.value() == 2 ? halves.half(1).sampleCount() : 0);
+    const std::vector<const timeline::AbsSumBlocks *> inOrder = parts.inOrder();
+    std::uint64_t total = 0;
+    for (const timeline::AbsSumBlocks *part : inOrder)
+        total += part->sampleCount();
     if (total == 0)
         return fail("No sound could be decoded from " + path);
     if (total < options.buckets)
         return fail("The sound of " + path + " is too short for a waveform");
-    const timeline::AbsSumBlocks *halvesInOrder[]
-        = {&halves.half(0), parts.value() == 2 ? &halves.half(1) : nullptr};
-    return timeline::peaksFromBlocks(std::span(halvesInOrder, parts.value()), options.buckets);
+    return timeline::peaksFromBlocks(inOrder, options.buckets);
 }
 
 Status fillLiveWaveform(const std::string &path, timeline::LiveWaveform &waveform, std::stop_token stop,

@@ -75,37 +75,32 @@ void AbsSumBlocks::add(std::span<const float> samples)
 
 namespace {
 
-// Running sums of whole blocks across all parts, so the sum up to any sample is found in O(log).
-class PrefixSums
+// The sum of absolute values of the first `position` samples of the concatenation of `parts`,
+// for positions asked in increasing order: one walk over the blocks, adding them in the same
+// order as a table of running sums would, so the sums are the same to the last bit without
+// allocating (and first touching) a table as large as the blocks.
+class RunningSum
 {
 public:
-    explicit PrefixSums(std::span<const AbsSumBlocks *const> parts)
+    explicit RunningSum(std::span<const AbsSumBlocks *const> parts)
         : m_parts(parts)
-    {
-        double running = 0;
-        std::uint64_t offset = 0;
-        for (const AbsSumBlocks *part : parts) {
-            m_partStart.push_back(offset);
-            std::vector<double> prefix(part->blockCount() + 1);
-            prefix[0] = running;
-            for (std::size_t block = 0; block < part->blockCount(); ++block)
-                prefix[block + 1] = prefix[block] + part->blockSum(block);
-            running = prefix.back();
-            offset += part->sampleCount();
-            m_prefix.push_back(std::move(prefix));
-        }
-    }
+    {}
 
-    // Sum of absolute values of the first `position` samples of the concatenation.
-    double at(std::uint64_t position) const
+    double at(std::uint64_t position)
     {
-        std::size_t index = m_parts.size() - 1;
-        while (index > 0 && m_partStart[index] > position)
-            --index;
-        const AbsSumBlocks &part = *m_parts[index];
-        const std::uint64_t local = std::min(position - m_partStart[index], part.sampleCount());
+        // The last part that starts at or before the position.
+        while (m_part + 1 < m_parts.size() && m_partStart + m_parts[m_part]->sampleCount() <= position) {
+            finishPart();
+            m_partStart += m_parts[m_part]->sampleCount();
+            ++m_part;
+            m_block = 0;
+        }
+        const AbsSumBlocks &part = *m_parts[m_part];
+        const std::uint64_t local = std::min(position - m_partStart, part.sampleCount());
         const auto block = static_cast<std::size_t>(local / part.blockSize());
-        double sum = m_prefix[index][block];
+        for (; m_block < block; ++m_block)
+            m_sum += part.blockSum(m_block);
+        double sum = m_sum;
         if (block < part.blockCount()) {
             const std::uint64_t inside = local - block * part.blockSize();
             sum += part.blockSum(block) * static_cast<double>(inside)
@@ -115,9 +110,18 @@ public:
     }
 
 private:
+    void finishPart()
+    {
+        const AbsSumBlocks &part = *m_parts[m_part];
+        for (; m_block < part.blockCount(); ++m_block)
+            m_sum += part.blockSum(m_block);
+    }
+
     std::span<const AbsSumBlocks *const> m_parts;
-    std::vector<std::uint64_t> m_partStart;
-    std::vector<std::vector<double>> m_prefix;
+    std::size_t m_part = 0;
+    std::uint64_t m_partStart = 0;
+    std::size_t m_block = 0; // blocks of m_part before this one are in m_sum
+    double m_sum = 0;
 };
 
 } // namespace
@@ -130,11 +134,11 @@ std::vector<double> peaksFromBlocks(std::span<const AbsSumBlocks *const> parts, 
     const std::uint64_t bucketSize = bucketCount == 0 ? 0 : total / bucketCount;
     if (bucketSize == 0)
         return placeholderPeaks(bucketCount);
-    const PrefixSums prefix(parts);
+    RunningSum running(parts);
     std::vector<double> levels(bucketCount);
-    double previous = prefix.at(0);
+    double previous = running.at(0);
     for (std::size_t bucket = 0; bucket < bucketCount; ++bucket) {
-        const double next = prefix.at((bucket + 1) * bucketSize);
+        const double next = running.at((bucket + 1) * bucketSize);
         levels[bucket] = levelFromAbsSum(next - previous, static_cast<double>(bucketSize));
         previous = next;
     }

@@ -23,7 +23,7 @@ void LiveWaveform::begin(int sampleRate, std::uint64_t statedFrames, std::size_t
     m_parts.assign(std::max<std::size_t>(1, parts), Part{0, PeakPyramid(m_baseBlock), false});
 }
 
-void LiveWaveform::startPart(std::size_t part, std::uint64_t firstFrame)
+void LiveWaveform::startPart(std::size_t part, std::uint64_t firstFrame, std::uint64_t frames)
 {
     // The room for the part's blocks is taken before the lock: readers never wait for it, and
     // feeding never has to move the finest blocks.
@@ -37,10 +37,11 @@ void LiveWaveform::startPart(std::size_t part, std::uint64_t firstFrame)
     if (part >= parts)
         return;
     Part fresh{firstFrame, PeakPyramid(m_baseBlock), true};
-    if (stated > firstFrame) {
-        const std::uint64_t share = (stated - firstFrame) / (parts - part);
+    const std::uint64_t share = frames > 0            ? frames
+                                : stated > firstFrame ? (stated - firstFrame) / (parts - part)
+                                                      : 0;
+    if (share > 0)
         fresh.pyramid.reserve(share + share / 32);
-    }
     std::lock_guard lock(m_mutex);
     if (part < m_parts.size())
         m_parts[part] = std::move(fresh);

@@ -26,11 +26,13 @@ public:
     // --- The decoder's side.
     // Once the sound is open: `sampleRate` frames per second; `statedFrames` the sound's length
     // as the container states it (0 when unknown; then the decoded length is used once known);
-    // `parts` how many stretches are fed at once (1 or 2).
+    // `parts` how many stretches the sound may be fed in, in the order of the sound (any of them
+    // at once, from several threads); each runs to the start of the next one started.
     void begin(int sampleRate, std::uint64_t statedFrames, std::size_t parts = 1);
     // Part `part` starts at frame `firstFrame` of the sound; call before feeding it. Starting a
-    // part again drops what it had.
-    void startPart(std::size_t part, std::uint64_t firstFrame);
+    // part again drops what it had. `frames`, when known, is how long it is expected to be; 0 takes
+    // an equal share of the rest of the sound.
+    void startPart(std::size_t part, std::uint64_t firstFrame, std::uint64_t frames = 0);
     // The decoder gave up on `part`; the part before it goes on through its stretch instead.
     void dropPart(std::size_t part);
     void addInterleaved(std::size_t part, std::span<const float> samples, int channels);
@@ -39,6 +41,8 @@ public:
 
     // --- The reader's side.
     State state() const;
+    // Frames per finest block (immutable).
+    std::size_t baseBlock() const { return m_baseBlock; }
     int sampleRate() const;
     // Per column of the stretch from `startMs` to `endMs` (columns of equal width, the first
     // starting at `startMs`): the level 0..1 (mean absolute of the loudest channel × 3.5,
