@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -81,11 +82,15 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent, Build buil
         move(frame.topLeft());
     }
 
-    if (build == Build::Whole)
+    if (build == Build::Whole) {
         buildRest();
-    else // queued: the paint that announced itself finishes first
+    } else {
+        // Queued: the paint that announced itself finishes first. A window that is not painted
+        // (started minimised, say) is finished after a second all the same.
         connect(m_viewport, &playback::VideoViewport::firstPainted, this, &MainWindow::buildRest,
                 Qt::QueuedConnection);
+        QTimer::singleShot(kLongestShellWaitMs, this, &MainWindow::buildRest);
+    }
 }
 
 void MainWindow::buildRest()
