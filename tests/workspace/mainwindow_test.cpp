@@ -97,6 +97,15 @@ TEST(MainWindowShellFirst, PaintsThePictureBeforeMakingTheRestAndKeepsAKeyPresse
     EXPECT_TRUE(palette->isVisible());
 }
 
+TEST(MainWindowShellFirst, AWindowThatIsNeverPaintedIsFinishedAllTheSame)
+{
+    StudioController controller(std::make_unique<FakePlayback>());
+    MainWindow window(controller, nullptr, MainWindow::Build::ShellFirst);
+    QSignalSpy built(&window, &MainWindow::built);
+    ASSERT_TRUE(built.wait(MainWindow::kLongestShellWaitMs * 3));
+    EXPECT_TRUE(window.findChild<playback::TransportBar *>());
+}
+
 } // namespace
 
 TEST(MainWindowDropArea, ShowsTheLastVideoPlayedUntilARestoredFileIsNamed)

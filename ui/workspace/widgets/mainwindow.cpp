@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -81,11 +82,15 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent, Build buil
         move(frame.topLeft());
     }
 
-    if (build == Build::Whole)
+    if (build == Build::Whole) {
         buildRest();
-    else // queued: the paint that announced itself finishes first
+    } else {
+        // Queued: the paint that announced itself finishes first. A window that is not painted
+        // (started minimised, say) is finished after a second all the same.
         connect(m_viewport, &playback::VideoViewport::firstPainted, this, &MainWindow::buildRest,
                 Qt::QueuedConnection);
+        QTimer::singleShot(kLongestShellWaitMs, this, &MainWindow::buildRest);
+    }
 }
 
 void MainWindow::buildRest()
@@ -131,16 +136,32 @@ void MainWindow::buildRest()
         "QPushButton:hover { background: rgba(39,39,42,0.95); color: white; }"));
     connect(m_visibilityButton, &QPushButton::clicked, &m_controller, &StudioController::onCycleUiVisibility);
 
-    // Over the picture's lower right corner, clear of the transport's controls.
-    m_toasts = new ToastStack(m_viewport);
-
     buildMenus();
-    m_dialogHost = new StudioDialogHost(controller, *this,
-                                        StudioLogs{m_controller.keyValueStore(), m_analytics, m_errors});
     auto *subtitleWindows = new subtitles::SubtitleDialogs(controller, this);
     bindTransport(controller, *m_transport, [this, subtitleWindows] {
         subtitleWindows->toggleQuickMenu(m_transport->subtitlesButton());
     });
+    bindAutosaveStatus(controller, *m_studioBar);
+    connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
+    connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
+    connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
+    applyLayout();
+    if (isVisible()) {
+        // Built after the shell showed: lay out and paint the bars now, in one piece, before the
+        // notifications and dialogs below are made and anything else (the media engine's loading)
+        // takes the turn.
+        layout()->activate();
+        m_column->activate();
+        repaint();
+    }
+
+    // Over the picture's lower right corner, clear of the transport's controls.
+    m_toasts = new ToastStack(m_viewport);
+    bindToasts(controller, *m_toasts);
+    m_dialogHost = new StudioDialogHost(controller, *this,
+                                        StudioLogs{m_controller.keyValueStore(), m_analytics, m_errors});
+    bindDraftOffer(controller, *this);
+    bindUnsavedWork(controller, *this);
     auto makeInspectorWhenShown = [this] {
         if (!m_inspector
             && StudioLayout::showsInspector(m_controller.settings().mode,
@@ -151,21 +172,6 @@ void MainWindow::buildRest()
                         &StudioController::settingsChanged})
         connect(&controller, signal, this, makeInspectorWhenShown);
     makeInspectorWhenShown();
-    bindToasts(controller, *m_toasts);
-    bindDraftOffer(controller, *this);
-    bindAutosaveStatus(controller, *m_studioBar);
-    bindUnsavedWork(controller, *this);
-    connect(&controller, &StudioController::layoutChanged, this, &MainWindow::applyLayout);
-    connect(&controller, &StudioController::settingsChanged, this, &MainWindow::applyLayout);
-    connect(&controller, &StudioController::selectionChanged, this, &MainWindow::applyLayout);
-    applyLayout();
-    if (isVisible()) {
-        // Built after the shell showed: lay out and paint the whole window now, in one piece,
-        // before anything else (the media engine's loading) takes the turn.
-        layout()->activate();
-        m_column->activate();
-        repaint();
-    }
     Q_EMIT built();
 }
 

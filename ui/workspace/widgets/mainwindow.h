@@ -43,6 +43,7 @@ public:
     // picture, the keys, the drop target), the rest once the shell has painted, so the window
     // appears before its bars and menus are made. Whatever asks for a part builds the rest at once.
     enum class Build { Whole, ShellFirst };
+    static constexpr int kLongestShellWaitMs = 1000;
 
     explicit MainWindow(StudioController &controller, QWidget *parent = nullptr, Build build = Build::Whole);
     ~MainWindow() override;
@@ -78,7 +79,7 @@ protected:
 
 Q_SIGNALS:
     // The whole window is made (bars, menus, dialogs and their bindings) and, if it was showing,
-    // painted.
+    // its bars painted.
     void built();
 
 private:
