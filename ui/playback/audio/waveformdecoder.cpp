@@ -24,12 +24,12 @@ namespace {
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kFromStart = std::numeric_limits<std::int64_t>::min();
 // Audio decoders need a little sound before a seek point to rebuild their state (AAC overlaps
-// frames); the second half starts this much early and throws the lead-in away.
+// frames); a reader that seeks starts this much early and throws the lead-in away.
 constexpr double kPrerollSeconds = 0.5;
 // Below this the second thread costs more than it saves.
 constexpr double kMinSplitSeconds = 20;
-// Containers whose seeks land on exact, indexed timestamps, so two halves meet without a gap or
-// overlap. Others (raw streams seeked by bitrate) are decoded in one pass.
+// Containers whose seeks land on exact, indexed timestamps, so the readers' stretches meet without
+// a gap or overlap. Others (raw streams seeked by bitrate) are decoded in one pass.
 constexpr std::array<std::string_view, 3> kExactSeekFormats
     = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "wav"};
 
