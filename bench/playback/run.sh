@@ -22,13 +22,19 @@ make_film "$film" 60
 film4="$work/film-4s.mp4"
 make_film "$film4" 120
 
-times="3.3 11.7 19.05 27.4 35.9 44.2 52.6 58.1"
+# Where the seeks land: sixteen times per film, in different keyframe intervals spread over it, at
+# offsets into their interval spread evenly from its start to its end (1/32, 3/32, ... 31/32 of
+# it), so the median weighs short and long decodes from the keyframe as a viewer's clicks would.
+seek_times() { # KEYFRAME-INTERVAL-IN-SECONDS
+    awk -v i="$1" 'BEGIN {n = 16; m = int(60 / i); for (k = 0; k < n; k++) printf "%.3f ", ((7 * k + 1) % m) * i + (k + 0.5) / n * i}'
+}
 ms() { date +%s%N; }
 median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int(NR/2)+1]/1000}'; }
 
 for pair in "2:$film" "4:$film4"; do
     interval=${pair%%:*}
     media=${pair#*:}
+    times=$(seek_times "$interval")
     echo "== accurate seek + decode of one frame, keyframes every $interval s (load $(cut -d' ' -f1-3 /proc/loadavg))"
     ffmpeg_times=()
     cli_times=()

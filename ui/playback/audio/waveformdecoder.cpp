@@ -1,6 +1,7 @@
 #include "ui/playback/audio/waveformdecoder.h"
 
 #include "ui/playback/audio/chunkclaims.h"
+#include "ui/playback/audio/soundframebuffers.h"
 #include "ui/playback/audio/soundpackets.h"
 #include "ui/playback/engine/ffmpeg.h"
 #include "ui/playback/engine/mediafile.h"
@@ -23,12 +24,12 @@ namespace {
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kFromStart = std::numeric_limits<std::int64_t>::min();
 // Audio decoders need a little sound before a seek point to rebuild their state (AAC overlaps
-// frames); the second half starts this much early and throws the lead-in away.
+// frames); a reader that seeks starts this much early and throws the lead-in away.
 constexpr double kPrerollSeconds = 0.5;
 // Below this the second thread costs more than it saves.
 constexpr double kMinSplitSeconds = 20;
-// Containers whose seeks land on exact, indexed timestamps, so two halves meet without a gap or
-// overlap. Others (raw streams seeked by bitrate) are decoded in one pass.
+// Containers whose seeks land on exact, indexed timestamps, so the readers' stretches meet without
+// a gap or overlap. Others (raw streams seeked by bitrate) are decoded in one pass.
 constexpr std::array<std::string_view, 3> kExactSeekFormats
     = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "wav"};
 
@@ -88,7 +89,8 @@ private:
     FormatContextPtr m_ownFormat;        // null for a companion, which reads its first's
     AVFormatContext *m_format = nullptr; // the container and its index
     std::unique_ptr<SoundPackets> m_packets;
-    bool m_indexed = false; // m_packets reads through the index, not the demuxer
+    bool m_indexed = false;           // m_packets reads through the index, not the demuxer
+    SoundFrameBuffers m_frameBuffers; // outlives m_codec, which takes its frames from it
     CodecContextPtr m_codec;
     FramePtr m_frame = makeFrame();
     PacketPtr m_packet = makePacket();
@@ -126,6 +128,7 @@ Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::open(const std::st
     discardOtherStreams(*reader->m_format, {audio.index});
     reader->m_stream = audio.stream;
     reader->m_codec = std::move(audio.codec);
+    reader->m_frameBuffers.attach(*reader->m_codec);
     const int sampleRate = reader->m_codec->sample_rate;
     if (sampleRate <= 0)
         return fail("The sound of " + path + " has no sample rate");
@@ -169,6 +172,7 @@ Result<std::unique_ptr<AudioStreamReader>> AudioStreamReader::companion(const st
         return fail("Cannot decode the sound of " + path + ": the audio stream changed");
     reader->m_stream = m_stream;
     reader->m_codec = std::move(audio.codec);
+    reader->m_frameBuffers.attach(*reader->m_codec);
     reader->m_origin = m_origin;
     if (Status chosen = reader->choosePackets(path); !chosen)
         return Error{chosen.error()};
@@ -515,16 +519,19 @@ public:
     // where timestamps are rounded (Matroska's milliseconds), and coded sound often runs on past
     // its stated end. Together the parts hold about as many blocks as two halves, whatever their
     // number.
+    // The blocks have that size from the start, so each block's sum is the same whichever reader
+    // read it: the levels do not depend on how the two readers happened to share the sound.
     void startPart(std::size_t part, std::int64_t, std::int64_t frames, bool last) override
     {
-        std::size_t blocks = kHalfBlocks;
-        if (m_parts.size() > 1 && frames > 0) {
-            const std::int64_t block = grain(m_stated);
-            const std::int64_t room = frames + frames / (last ? 4 : 16);
-            blocks = static_cast<std::size_t>((room + block - 1) / block);
-            blocks += blocks % 2; // AbsSumBlocks keeps an even number
+        if (m_parts.size() == 1 || frames <= 0) {
+            m_parts[part].emplace(kHalfBlocks);
+            return;
         }
-        m_parts[part].emplace(std::max<std::size_t>(2, blocks));
+        const std::int64_t block = grain(m_stated);
+        const std::int64_t room = frames + frames / (last ? 4 : 16);
+        auto blocks = static_cast<std::size_t>((room + block - 1) / block);
+        blocks += blocks % 2; // AbsSumBlocks keeps an even number
+        m_parts[part].emplace(std::max<std::size_t>(2, blocks), static_cast<std::uint64_t>(block));
     }
     void dropPart(std::size_t part) override { m_parts[part].reset(); }
     void add(std::size_t part, std::span<const float *const> channels, std::size_t frames) override

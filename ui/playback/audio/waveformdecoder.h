@@ -20,7 +20,7 @@ inline constexpr char kWaveformCancelled[] = "Waveform decoding was cancelled";
 struct WaveformOptions
 {
     std::size_t buckets = timeline::kWaveformBuckets;
-    // Two halves on two threads where the container seeks exactly; 1 decodes in one pass.
+    // Two threads sharing the sound where the container seeks exactly; 1 decodes in one pass.
     int threads = 2;
 };
 
@@ -55,8 +55,8 @@ private:
 };
 
 // Fills `waveform` with the sound of a media file (every channel of its main audio stream, per
-// frame the loudest), the two halves on two threads where the container seeks exactly (`threads`
-// 1 decodes in one pass), and ends it as Done, or as Failed with the reason returned. Blocks until
+// frame the loudest), on two threads sharing the sound where the container seeks exactly
+// (`threads` 1 decodes in one pass), and ends it as Done, or as Failed with the reason returned. Blocks until
 // then; the waveform can be read from other threads meanwhile.
 Status fillLiveWaveform(const std::string &path, timeline::LiveWaveform &waveform, std::stop_token stop = {},
                         int threads = 2);

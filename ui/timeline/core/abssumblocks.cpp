@@ -31,7 +31,12 @@ double absSum(const float *samples, std::size_t count)
 } // namespace
 
 AbsSumBlocks::AbsSumBlocks(std::size_t maxBlocks)
+    : AbsSumBlocks(maxBlocks, 1)
+{}
+
+AbsSumBlocks::AbsSumBlocks(std::size_t maxBlocks, std::uint64_t blockSize)
     : m_sums(std::max<std::size_t>(2, maxBlocks & ~std::size_t{1}), 0.0)
+    , m_blockSize(std::max<std::uint64_t>(1, blockSize))
 {}
 
 std::size_t AbsSumBlocks::blockCount() const

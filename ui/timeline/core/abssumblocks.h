@@ -15,6 +15,9 @@ class AbsSumBlocks
 {
 public:
     explicit AbsSumBlocks(std::size_t maxBlocks = std::size_t{1} << 17);
+    // Blocks of `blockSize` samples (a power of two) from the start: when the length is known, a
+    // block's sum then depends only on the samples in it, not on how the sound was cut up.
+    AbsSumBlocks(std::size_t maxBlocks, std::uint64_t blockSize);
 
     void add(std::span<const float> samples);
 
