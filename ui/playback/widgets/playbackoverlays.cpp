@@ -43,35 +43,6 @@ PlaybackOverlays::PlaybackOverlays(QWidget *parent)
     setObjectName(QStringLiteral("playbackOverlays"));
     m_pulse.start();
 
-    m_prompt = new QWidget(this);
-    m_prompt->setObjectName(QStringLiteral("approachingSkipPrompt"));
-    m_prompt->setAttribute(Qt::WA_StyledBackground, true);
-    m_prompt->setStyleSheet(QStringLiteral(
-        "#approachingSkipPrompt { background: rgba(15, 15, 20, 225); border: 1px solid #f59e0b; "
-        "border-radius: 10px; }"
-        "QLabel { color: #fef3c7; background: transparent; }"
-        "QPushButton { background: #f59e0b; color: #111; border: none; border-radius: 6px; padding: 6px 12px;"
-        " font-weight: bold; }"));
-    auto *layout = new QHBoxLayout(m_prompt);
-    layout->setContentsMargins(14, 8, 10, 8);
-    auto *texts = new QVBoxLayout;
-    m_headline = new QLabel(m_prompt);
-    QFont headlineFont = m_headline->font();
-    headlineFont.setBold(true);
-    m_headline->setFont(headlineFont);
-    m_detail = new QLabel(m_prompt);
-    texts->addWidget(m_headline);
-    texts->addWidget(m_detail);
-    layout->addLayout(texts);
-    m_skipNow = new QPushButton(QStringLiteral("Skip Now"), m_prompt);
-    m_skipNow->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(m_skipNow);
-    connect(m_skipNow, &QPushButton::clicked, this, [this] {
-        if (m_state.upcomingSkip && onManualSkip)
-            onManualSkip(manualSkipTarget(*m_state.upcomingSkip));
-    });
-    m_prompt->hide();
-
     m_subtitle = new SubtitleLine(this);
 }
 
@@ -80,10 +51,11 @@ void PlaybackOverlays::setState(const OverlayState &state)
     const QRegion before = decorationRegion();
     m_state = state;
     if (m_state.upcomingSkip) {
+        skipPrompt();
         m_headline->setText(QString::fromStdString(approachingHeadline(*m_state.upcomingSkip)));
         m_detail->setText(QString::fromStdString(approachingDetail(*m_state.upcomingSkip)));
         m_prompt->show();
-    } else {
+    } else if (m_prompt) {
         m_prompt->hide();
     }
     m_subtitle->setSubtitleStyle(m_state.subtitleStyle);
@@ -134,9 +106,46 @@ QString PlaybackOverlays::timecodeText() const
     return m_state.isStudioMode ? QString::fromStdString(formatTimecode(m_state.currentTimeMs)) : QString();
 }
 
-QWidget *PlaybackOverlays::skipPrompt() const
+// Made the first time a skip approaches: a window that never shows one does not make it.
+QWidget *PlaybackOverlays::skipPrompt()
 {
+    if (m_prompt)
+        return m_prompt;
+    m_prompt = new QWidget(this);
+    m_prompt->setObjectName(QStringLiteral("approachingSkipPrompt"));
+    m_prompt->setAttribute(Qt::WA_StyledBackground, true);
+    m_prompt->setStyleSheet(QStringLiteral(
+        "#approachingSkipPrompt { background: rgba(15, 15, 20, 225); border: 1px solid #f59e0b; "
+        "border-radius: 10px; }"
+        "QLabel { color: #fef3c7; background: transparent; }"
+        "QPushButton { background: #f59e0b; color: #111; border: none; border-radius: 6px; padding: 6px 12px;"
+        " font-weight: bold; }"));
+    auto *layout = new QHBoxLayout(m_prompt);
+    layout->setContentsMargins(14, 8, 10, 8);
+    auto *texts = new QVBoxLayout;
+    m_headline = new QLabel(m_prompt);
+    QFont headlineFont = m_headline->font();
+    headlineFont.setBold(true);
+    m_headline->setFont(headlineFont);
+    m_detail = new QLabel(m_prompt);
+    texts->addWidget(m_headline);
+    texts->addWidget(m_detail);
+    layout->addLayout(texts);
+    m_skipNow = new QPushButton(QStringLiteral("Skip Now"), m_prompt);
+    m_skipNow->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_skipNow);
+    connect(m_skipNow, &QPushButton::clicked, this, [this] {
+        if (m_state.upcomingSkip && onManualSkip)
+            onManualSkip(manualSkipTarget(*m_state.upcomingSkip));
+    });
+    m_prompt->hide();
     return m_prompt;
+}
+
+QPushButton *PlaybackOverlays::skipNowButton()
+{
+    skipPrompt();
+    return m_skipNow;
 }
 
 void PlaybackOverlays::resizeEvent(QResizeEvent *)
@@ -147,7 +156,7 @@ void PlaybackOverlays::resizeEvent(QResizeEvent *)
 void PlaybackOverlays::placeChildren()
 {
     m_subtitle->setLayoutArea(m_windowWidth > 0 ? m_windowWidth : width(), rect());
-    if (!m_prompt->isHidden()) {
+    if (m_prompt && !m_prompt->isHidden()) {
         m_prompt->adjustSize();
         const QSize size = m_prompt->sizeHint().boundedTo(QSize(std::max(120, width() - 2 * kMargin), 200));
         // Bottom centre, kept clear of a caption at the bottom.

@@ -48,8 +48,8 @@ public:
     // What the badges read, top to bottom; for tests and accessibility.
     QStringList badgeTexts() const;
     QString timecodeText() const;
-    QWidget *skipPrompt() const;
-    QPushButton *skipNowButton() const { return m_skipNow; }
+    QWidget *skipPrompt();
+    QPushButton *skipNowButton();
     SubtitleLine *subtitleLine() const { return m_subtitle; }
 
 protected:
@@ -64,7 +64,7 @@ private:
     OverlayState m_state;
     int m_windowWidth = 0;
     QElapsedTimer m_pulse;
-    QWidget *m_prompt = nullptr; // children
+    QWidget *m_prompt = nullptr; // children; the prompt once made
     QLabel *m_headline = nullptr;
     QLabel *m_detail = nullptr;
     QPushButton *m_skipNow = nullptr;

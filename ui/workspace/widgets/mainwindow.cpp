@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -54,7 +55,12 @@ MainWindow::MainWindow(StudioController &controller, QWidget *parent, Build buil
     // The shell: the picture, in its loading state or with its drop area, and the keys.
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("studioArea"));
-    area->setStyleSheet(QStringLiteral("#studioArea { background: #050507; }"));
+    // A plain background, not a style sheet: the shell paints before the style sheet machinery
+    // is first needed by the bars.
+    QPalette background = area->palette();
+    background.setColor(QPalette::Window, QColor(0x05, 0x05, 0x07));
+    area->setPalette(background);
+    area->setAutoFillBackground(true);
     m_column = new QVBoxLayout(area);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
