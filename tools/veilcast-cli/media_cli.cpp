@@ -10,43 +10,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 namespace veilcast::cli {
-
-namespace {
-
-// Waits on a wake callback instead of spinning.
-class Waker
-{
-public:
-    std::function<void()> callback()
-    {
-        return [this] {
-            std::lock_guard lock(m_mutex);
-            m_woken = true;
-            m_changed.notify_all();
-        };
-    }
-    void wait(std::chrono::milliseconds most)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, most, [this] { return m_woken; });
-        m_woken = false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_woken = false;
-};
-
-} // namespace
 
 int runDemo(const Args &args)
 {
@@ -90,8 +59,6 @@ int playThrough(const std::string &media, const std::vector<model::Cue> &cues, d
                 std::optional<double> forSeconds, double volume, double rate)
 {
     playback::PlaybackSession session;
-    Waker waker;
-    session.player().setWakeCallback(waker.callback());
     session.setCues(cues);
     session.setVolume(volume);
     session.setPlaybackRate(rate);

@@ -164,24 +164,29 @@ CodecNotice *VideoViewport::codecNotice()
     return m_notice;
 }
 
+void VideoViewport::makeStudioControls()
+{
+    m_compareToggle = new QPushButton(QStringLiteral("Compare"), this);
+    m_compareToggle->setObjectName(QStringLiteral("compareToggle"));
+    m_compareToggle->setToolTip(QStringLiteral("Toggle Split-Screen Before/After Comparison"));
+    m_compareToggle->setCursor(Qt::PointingHandCursor);
+    m_compareToggle->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(0, 0, 0, 170); color: white; border: 1px solid #52525b;"
+        " border-radius: 6px; padding: 4px 10px; }"));
+    m_compareToggle->hide();
+    connect(m_compareToggle, &QPushButton::clicked, this, [this] { setCompareEnabled(!m_compare); });
+    m_hint = new QLabel(QStringLiteral("Click & Drag to draw censor box on frame"), this);
+    m_hint->setObjectName(QStringLiteral("studioHint"));
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 140); color: #e4e4e7; "
+                                         "border-radius: 6px; padding: 4px 8px; }"));
+    m_hint->hide();
+}
+
 QPushButton *VideoViewport::compareToggle()
 {
     if (!m_compareToggle) {
-        m_compareToggle = new QPushButton(QStringLiteral("Compare"), this);
-        m_compareToggle->setObjectName(QStringLiteral("compareToggle"));
-        m_compareToggle->setToolTip(QStringLiteral("Toggle Split-Screen Before/After Comparison"));
-        m_compareToggle->setCursor(Qt::PointingHandCursor);
-        m_compareToggle->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(0, 0, 0, 170); color: white; border: 1px solid #52525b;"
-            " border-radius: 6px; padding: 4px 10px; }"));
-        m_compareToggle->hide();
-        connect(m_compareToggle, &QPushButton::clicked, this, [this] { setCompareEnabled(!m_compare); });
-        m_hint = new QLabel(QStringLiteral("Click & Drag to draw censor box on frame"), this);
-        m_hint->setObjectName(QStringLiteral("studioHint"));
-        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_hint->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 140); color: #e4e4e7; "
-                                             "border-radius: 6px; padding: 4px 8px; }"));
-        m_hint->hide();
+        makeStudioControls();
         updateStudioControls();
     }
     return m_compareToggle;
@@ -403,13 +408,12 @@ void VideoViewport::updateLayout()
 void VideoViewport::updateStudioControls()
 {
     const bool visible = studioMode() && showingVideo();
-    if (!m_compareToggle) {
-        if (visible)
-            compareToggle(); // which comes back here
-        else
-            updateBoxToolbar();
+    if (!m_compareToggle && !visible) {
+        updateBoxToolbar();
         return;
     }
+    if (!m_compareToggle)
+        makeStudioControls();
     m_compareToggle->setText(m_compare ? QStringLiteral("Split Wipe: ON") : QStringLiteral("Compare"));
     m_compareToggle->adjustSize();
     m_compareToggle->move(m_picture.left() + 12, m_picture.top() + 12);

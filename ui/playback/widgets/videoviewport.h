@@ -129,6 +129,7 @@ protected:
 private:
     void applyMovieFolder();
     void placeDropZone();
+    void makeStudioControls(); // the compare button and the hint, hidden
     bool studioMode() const { return m_mode == "studio"; }
     bool showingVideo() const { return !m_source.isEmpty(); }
     void refresh();
